@@ -1,0 +1,1 @@
+// Keeps a target with no other sources valid.

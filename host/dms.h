@@ -1,0 +1,47 @@
+/* The host data manager and host run-time, as this library calls them.
+ *
+ * Fortran conventions: every argument by reference; integers are 8-byte signed, reals 64-bit;
+ * by-value integers (hidden character lengths and the like) are 8-byte. Plex word k (numbered
+ * from 1) is DMS_PLEX[k-1]; word w of a common is element w-1.
+ *
+ * The process that loads liborcarutl.so provides these symbols; the library only references them.
+ */
+#ifndef ORCARUTL_HOST_DMS_H
+#define ORCARUTL_HOST_DMS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern int64_t DMS_PLEX[];   /* the plex: 8-byte integer or real words */
+extern int64_t DMS_GLOBAL[]; /* word 8: missing-value sentinel; word 37: low-byte position */
+extern int64_t DMS_NCOMP[];  /* word 1: number of components */
+extern int64_t DMS_ERRTWO[]; /* word 51: 1 just before DMS_ALLOCI, 0 just after */
+extern int64_t DMS_VMM2[];   /* word 7: 1 just before DMS_ALLOCI, 4 just after */
+extern double DMS_RGLOB[];   /* word 1: real missing value */
+
+/* Word numbers (1-based) of the commons the library reads or writes. */
+enum {
+    DMS_GLOBAL_SENTINEL_WORD = 8,
+    DMS_GLOBAL_LOWBYTE_WORD = 37,
+    DMS_ERRTWO_ALLOC_WORD = 51,
+    DMS_VMM2_ALLOC_WORD = 7
+};
+
+int64_t DMS_LOCATI(int64_t* handle);
+int64_t DMS_LENTHI(int64_t* handle);
+void DMS_ALLOCI(int64_t* nwords, int64_t* handle, int64_t* loc);
+void DMS_RALOCI(int64_t* handle, int64_t* nwords, int64_t* loc);
+void DMS_ATFREE(int64_t* handle);
+void DMS_MVBYT(int64_t* src, int64_t* srcpos, int64_t* dst, int64_t* dstpos);
+void DMS_INT2CS(int64_t* nwords, int64_t* words, int64_t* work, char* text, int64_t textlen);
+void DMS_LOCATM(int64_t* id, int64_t* loc, int64_t* out2, int64_t* out3);
+void rto_int2str_c(char* text, int64_t* words, int64_t nchars, int64_t one);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

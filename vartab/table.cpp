@@ -1,0 +1,144 @@
+// Variable tables and their rows: create, insert, delete, destroy, and the lookups by row id.
+#include "vartab/internal.h"
+
+#include <cstring>
+#include <ctime>
+
+using namespace vartab_detail;
+
+namespace {
+
+constexpr int32_t handle_size = static_cast<int32_t>(sizeof(vartab_handle));
+
+} // namespace
+
+extern "C" {
+
+vartab_handle vartab_create(int32_t table_id) {
+    vartab_handle h = hook_alloc(static_cast<int32_t>(sizeof(var_table)));
+    if (h == 0) return 0;
+    var_table* t = table_of(h);
+    std::memset(t, 0, sizeof *t);
+    t->table_id = table_id;
+    t->version = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))));
+    return h;
+}
+
+int32_t vartab_insert_row(vartab_handle table, int32_t position) {
+    var_table* t = table_of(table);
+    if (t == nullptr) return -1;
+    if (position < 0) position = 0;
+    if (position > t->row_count) position = t->row_count;
+
+    // The row record first: if it cannot be had, nothing has changed yet.
+    vartab_handle row = hook_alloc(static_cast<int32_t>(sizeof(var_row)));
+    if (row == 0) return -1;
+
+    if (t->rows == 0) {
+        vartab_handle rows = hook_alloc(handle_size);
+        if (rows == 0) {
+            hook_free(row, static_cast<int32_t>(sizeof(var_row)));
+            return -1;
+        }
+        t = table_of(table);
+        t->rows = rows;
+    } else if (t->row_count > 0) {
+        vartab_handle rows =
+            vartab_hooks()->realloc(t->rows, row_array_size(t), (t->row_count + 1) * handle_size);
+        if (rows == 0) {
+            hook_free(row, static_cast<int32_t>(sizeof(var_row)));
+            return -1;
+        }
+        t = table_of(table);
+        t->rows = rows;
+    }
+    // An array whose rows were all deleted keeps its one-handle block: room for this row.
+
+    vartab_handle* handles = handles_of(t->rows);
+    for (int32_t i = t->row_count; i > position; --i) handles[i] = handles[i - 1];
+    handles[position] = row;
+    t->row_count += 1;
+
+    int32_t depth = 0;
+    if (position > 0) depth = row_of(handles[position - 1])->depth;
+    var_row* r = row_of(row);
+    std::memset(r, 0, sizeof *r);
+    r->id = t->next_row_id++;
+    r->type = VARTAB_TYPE_REAL;
+    r->dimension = VARTAB_DIM_SCALAR;
+    r->depth = depth;
+    r->io = VARTAB_IO_INPUT;
+    r->parent_id = VARTAB_NO_PARENT;
+    return position;
+}
+
+void vartab_delete_row(vartab_handle table, int32_t position) {
+    var_table* t = table_of(table);
+    if (t == nullptr || t->rows == 0 || position < 0 || position >= t->row_count) return;
+    vartab_handle* handles = handles_of(t->rows);
+    const vartab_handle gone = handles[position];
+    const int32_t n = t->row_count;
+    for (int32_t i = position; i + 1 < n; ++i) handles[i] = handles[i + 1];
+    if (n > 1) {
+        // Shrink before releasing anything: a failed shrink puts the handles back and the
+        // table stays exactly as it was. The last array keeps its one-handle block.
+        vartab_handle rows = vartab_hooks()->realloc(t->rows, n * handle_size, (n - 1) * handle_size);
+        t = table_of(table);
+        if (rows == 0) {
+            handles = handles_of(t->rows);
+            for (int32_t i = n - 1; i > position; --i) handles[i] = handles[i - 1];
+            handles[position] = gone;
+            return;
+        }
+        t->rows = rows;
+    }
+    t->row_count = n - 1;
+    hook_free(gone, static_cast<int32_t>(sizeof(var_row)));
+}
+
+void vartab_destroy(vartab_handle table) {
+    var_table* t = table_of(table);
+    if (t == nullptr) return;
+    vartab_handle* handles = t->rows ? handles_of(t->rows) : nullptr;
+    for (int32_t i = 0; i < t->row_count; ++i) {
+        hook_free(handles[i], static_cast<int32_t>(sizeof(var_row)));
+        t = table_of(table);
+        handles = t->rows ? handles_of(t->rows) : nullptr;
+    }
+    if (t->rows != 0) hook_free(t->rows, row_array_size(t));
+    t = table_of(table);
+    t->rows = 0;
+    t->row_count = 0;
+    vartab_handle root = t->root;
+    t->root = 0;
+    vartab_free_tree(root);
+    vartab_free_slots(table);
+    hook_free(table, static_cast<int32_t>(sizeof(var_table)));
+}
+
+int32_t vartab_row_position(vartab_handle table, int32_t row_id) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->rows == 0) return -1;
+    const vartab_handle* handles = handles_of(t->rows);
+    for (int32_t i = 0; i < t->row_count; ++i) {
+        const var_row* r = row_of(handles[i]);
+        if (r != nullptr && r->id == row_id) return i;
+    }
+    return -1;
+}
+
+vartab_handle vartab_find_parent_row(vartab_handle table, vartab_handle row) {
+    if (table == 0 || row == 0) return 0;
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->rows == 0) return 0;
+    int32_t parent = row_of(row)->parent_id;
+    if (parent == VARTAB_NO_PARENT) return 0;
+    const vartab_handle* handles = handles_of(t->rows);
+    for (int32_t i = 0; i < t->row_count; ++i) {
+        const var_row* r = row_of(handles[i]);
+        if (r != nullptr && r->id == parent) return handles[i];
+    }
+    return 0;
+}
+
+} // extern "C"

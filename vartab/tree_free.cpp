@@ -1,0 +1,53 @@
+// Release of a node, its subtree and all its later siblings, without recursion: a chain of a
+// million elements costs no stack.
+#include "vartab/internal.h"
+
+#include <cstring>
+
+using namespace vartab_detail;
+
+namespace {
+
+int32_t text_block_size(vartab_handle text) {
+    return static_cast<int32_t>(std::strlen(static_cast<const char*>(deref(text))) + 1);
+}
+
+// Releases one node's own blocks: its name, its text (a kind-2 leaf owns it), the node.
+void free_node(vartab_handle h) {
+    var_node* n = node_of(h);
+    vartab_handle name = n->name;
+    vartab_handle text = (n->is_value && n->u.leaf.kind == VARTAB_TYPE_CHAR) ? n->u.leaf.value.text : 0;
+    if (name) hook_free(name, text_block_size(name));
+    if (text) hook_free(text, text_block_size(text));
+    hook_free(h, static_cast<int32_t>(sizeof(var_node)));
+}
+
+} // namespace
+
+extern "C" void vartab_free_tree(vartab_handle start) {
+    if (start == 0) return;
+    const vartab_handle top = node_of(start)->parent;
+    if (top != 0 && node_of(top)->first_child == start) node_of(top)->first_child = 0;
+
+    // Post-order walk by the parent links: descend to a childless node, release it, go on with
+    // its next sibling, or climb to its parent once the parent's chain is spent.
+    vartab_handle cur = start;
+    while (cur != 0) {
+        var_node* n = node_of(cur);
+        if (!n->is_value && n->first_child != 0) {
+            cur = n->first_child;
+            continue;
+        }
+        const vartab_handle next = n->next;
+        const vartab_handle parent = n->parent;
+        free_node(cur);
+        if (next != 0) {
+            cur = next;
+        } else if (parent != top && parent != 0) {
+            node_of(parent)->first_child = 0;
+            cur = parent;
+        } else {
+            cur = 0;
+        }
+    }
+}

@@ -1,0 +1,246 @@
+/* The variable table library: host hooks, tables and rows, the variable tree, value slots,
+ * configuration cells and named lookup.
+ *
+ * Every record that outlives a call is a block obtained through the alloc hook and named by a
+ * memory handle (0 = none); a handle becomes a pointer only through the deref hook, at the moment
+ * the bytes are needed, so replacement hooks may move blocks between calls.
+ */
+#ifndef ORCARUTL_VARTAB_VARTAB_H
+#define ORCARUTL_VARTAB_VARTAB_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint64_t vartab_handle;
+
+/* ---------------------------------------------------------------- host hooks */
+
+typedef vartab_handle (*vartab_alloc_fn)(int32_t size);
+typedef void (*vartab_free_fn)(vartab_handle block, int32_t size);
+typedef void* (*vartab_deref_fn)(vartab_handle block);
+typedef vartab_handle (*vartab_realloc_fn)(vartab_handle block, int32_t old_size,
+                                           int32_t new_size);
+typedef int32_t (*vartab_size_query_fn)(int32_t table_id, int32_t code);
+typedef void (*vartab_slot_count_notice_fn)(int32_t table_id, int32_t kind, int32_t count);
+/* value: kind 0 -> int32_t, kind 1 -> double, kind 2 -> NUL-terminated text; null = no value. */
+typedef void (*vartab_value_store_fn)(int32_t table_id, int32_t kind, int32_t slot,
+                                      const void* value);
+
+/* The process-wide record of the seven replaceable functions, in this order. */
+typedef struct host_hooks {
+    vartab_alloc_fn alloc;
+    vartab_free_fn free;
+    vartab_deref_fn deref;
+    vartab_realloc_fn realloc;
+    vartab_size_query_fn size_query;
+    vartab_slot_count_notice_fn slot_count_notice;
+    vartab_value_store_fn value_store;
+} host_hooks;
+
+typedef struct vartab_memory_hooks {
+    vartab_alloc_fn alloc;
+    vartab_free_fn free;
+    vartab_deref_fn deref;
+    vartab_realloc_fn realloc;
+} vartab_memory_hooks;
+
+typedef struct vartab_host_callbacks {
+    vartab_size_query_fn size_query;
+    vartab_slot_count_notice_fn slot_count_notice;
+    vartab_value_store_fn value_store;
+} vartab_host_callbacks;
+
+/* Each non-null entry replaces the current one; a null record changes nothing. */
+void vartab_set_memory_hooks(const vartab_memory_hooks* hooks);
+void vartab_set_host_hooks(const vartab_host_callbacks* hooks);
+/* The hooks in force (read-only view, for the library's own layers and for tests). */
+const host_hooks* vartab_hooks(void);
+/* The do-nothing value store of the defaults, and an unconditional replacement of the value
+ * store (null puts the default back), for holding the store during a build. */
+vartab_value_store_fn vartab_default_value_store(void);
+void vartab_replace_value_store(vartab_value_store_fn store);
+
+/* ---------------------------------------------------------------- codes */
+
+enum {
+    VARTAB_TYPE_INTEGER = 0,
+    VARTAB_TYPE_REAL = 1,
+    VARTAB_TYPE_CHAR = 2,
+    VARTAB_TYPE_STRUCT = 3
+};
+
+enum {
+    VARTAB_DIM_SCALAR = -1,
+    VARTAB_DIM_COMPONENTS = -2,
+    VARTAB_DIM_INLET = -13,
+    VARTAB_DIM_MATERIAL_INLET = -14,
+    VARTAB_DIM_HEAT_INLET = -15,
+    VARTAB_DIM_WORK_INLET = -16,
+    VARTAB_DIM_OUTLET = -23,
+    VARTAB_DIM_MATERIAL_OUTLET = -24,
+    VARTAB_DIM_HEAT_OUTLET = -25,
+    VARTAB_DIM_WORK_OUTLET = -26
+};
+
+enum { VARTAB_IO_INPUT = 1, VARTAB_IO_OUTPUT = 2, VARTAB_IO_BOTH = 3 };
+
+enum {
+    VARTAB_NO_PARENT = -50,     /* parent_id: none */
+    VARTAB_PACKING_QUERY = -50, /* size_query code: the host's low-byte position */
+    VARTAB_ELEMENT_NODE = -100, /* dim_code of an element node */
+    VARTAB_NO_INT_VALUE = 99999999,
+    VARTAB_NO_CODE = -1000
+};
+
+typedef struct vartab_code_text {
+    int32_t code;
+    const char* text;
+} vartab_code_text;
+
+/* The code tables, in display order. */
+extern const vartab_code_text vartab_type_codes[4];
+extern const vartab_code_text vartab_dimension_codes[10];
+extern const vartab_code_text vartab_io_codes[3];
+
+/* ---------------------------------------------------------------- tables and rows */
+
+#define VARTAB_FUNCTION_NAME_SIZE 17 /* up to 16 characters and a NUL */
+#define VARTAB_ROW_NAME_SIZE 20      /* up to 19 characters and a NUL */
+#define VARTAB_KINDS 3
+
+typedef struct var_table {
+    int32_t row_count;
+    int32_t table_id;
+    int32_t version;
+    char function_name[VARTAB_FUNCTION_NAME_SIZE];
+    vartab_handle rows; /* row_count row handles, in row order */
+    vartab_handle root; /* root var_node, 0 until the first rebuild */
+    int32_t next_row_id;
+    vartab_handle slots[VARTAB_KINDS];
+    int32_t slot_counts[VARTAB_KINDS];
+} var_table;
+
+typedef struct var_row {
+    int32_t id;
+    char name[VARTAB_ROW_NAME_SIZE];
+    int32_t type;
+    int32_t dimension; /* dimension code, or the id of an Integer row */
+    int32_t depth;
+    int32_t io;
+    int32_t parent_id; /* id of the enclosing Struct row, VARTAB_NO_PARENT for none */
+} var_row;
+
+/* A new empty table, or 0 when its record cannot be allocated. */
+vartab_handle vartab_create(int32_t table_id);
+/* Inserts a row with the defaults at the clamped position. Answers the position, or -1 when the
+ * table handle is 0 or an allocation fails (the table is then unchanged). */
+int32_t vartab_insert_row(vartab_handle table, int32_t position);
+void vartab_delete_row(vartab_handle table, int32_t position);
+void vartab_destroy(vartab_handle table);
+int32_t vartab_row_position(vartab_handle table, int32_t row_id);
+vartab_handle vartab_find_parent_row(vartab_handle table, vartab_handle row);
+
+/* ---------------------------------------------------------------- variable tree */
+
+typedef union vartab_value {
+    int32_t i32;       /* kind 0, in the first four bytes */
+    double real;       /* kind 1 */
+    vartab_handle text; /* kind 2: handle of NUL-terminated text */
+    unsigned char bytes[8];
+} vartab_value;
+
+typedef struct var_node {
+    int32_t is_value;
+    vartab_handle parent;
+    vartab_handle next;
+    vartab_handle first_child;
+    int32_t dim_code;
+    vartab_handle name;
+    union {
+        struct {
+            vartab_value value;
+            int32_t kind;
+            int32_t io;
+            int32_t has_value;
+        } leaf;
+        struct {
+            int32_t n_leaves;
+            int32_t n_inputs;
+            int32_t n_outputs;
+            int32_t n_int;
+            int32_t n_real;
+            int32_t n_char;
+        } st;
+    } u;
+} var_node;
+
+typedef struct value_cursor {
+    const int64_t* int_values;
+    const double* real_values;
+    int32_t int_pos;
+    int32_t real_pos;
+} value_cursor;
+
+#define VARTAB_ROOT_NAME "$TOP$"
+
+/* The build operations answer 0, or -1 when an allocation failed; the tree is then consistent
+ * (no half-built node linked, nothing leaked) but may lack what could not be built. */
+int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
+int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
+                              int32_t* count_table, value_cursor* cursor);
+/* Answers the node's handle, or 0 when it cannot be made. */
+vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
+                                    vartab_handle existing, int32_t* count_table,
+                                    value_cursor* cursor, int32_t row_position);
+vartab_handle vartab_new_node(vartab_handle row, vartab_handle parent, int32_t index);
+/* Answers 0, or -1 when the name block cannot be allocated. */
+int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t dim_code,
+                                   vartab_handle parent);
+void vartab_free_tree(vartab_handle node);
+
+/* ---------------------------------------------------------------- value slots */
+
+typedef struct value_slot {
+    int32_t changed;
+    int32_t kind;
+    int32_t has_value;
+    vartab_value value;
+} value_slot;
+
+/* Work record of one synchronisation: per kind, the running count and the leaves that fall
+ * beyond the current length of the kind's array. Its list lives on the general-purpose heap. */
+typedef struct slot_work_list {
+    int32_t count;
+    int32_t n_new;
+    int32_t cap_new;
+    value_slot* new_slots;
+} slot_work_list;
+
+typedef struct slot_work {
+    slot_work_list kinds[VARTAB_KINDS];
+    int32_t failed; /* 1 when the list of new slots could not grow */
+} slot_work;
+
+void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work);
+/* Answers 0, or -1 when an allocation failed (the slots are then left as they were). */
+int32_t vartab_sync_slots(vartab_handle table);
+void vartab_free_slots(vartab_handle table);
+int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor);
+int32_t vartab_rebuild_with_values(vartab_handle table, const int64_t* int_values,
+                                   const double* real_values);
+
+/* ---------------------------------------------------------------- configuration cells */
+
+/* Stores one answer of a configuration function: columns 0..3 are four-character name cells,
+ * 4..7 type, dimension, depth and io. */
+void vartab_set_config_cell(vartab_handle table, int32_t row_position, int32_t column,
+                            int32_t value);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
