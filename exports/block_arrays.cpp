@@ -1,0 +1,64 @@
+// Indexed access to the current block's integer, real and subroutine arrays. Words travel
+// whole, with no conversion (a real as its bit pattern). An index outside 1..count leaves a
+// getter's output unchanged and makes a setter change nothing; USRUTL_GETSUB answers 0.
+#include <string.h>
+
+#include "exports/work_words.h"
+
+namespace {
+
+// Descriptor words of each array: count, then plex base.
+enum { subs_word = 3, ints_word = 5, reals_word = 7 };
+
+int64_t* element(int count_word, const int64_t* index) {
+    return usrutl_block_element(usrutl_descriptor(count_word), usrutl_descriptor(count_word + 1),
+                                *index);
+}
+
+} // namespace
+
+extern "C" {
+
+ORCARUTL_API void USRUTL_NUMINTS(int64_t* count) {
+    *count = usrutl_descriptor(ints_word);
+}
+
+ORCARUTL_API void USRUTL_GETINT(int64_t* index, int64_t* value) {
+    if (int64_t* w = element(ints_word, index)) *value = *w;
+}
+
+ORCARUTL_API void USRUTL_SETINT(int64_t* index, int64_t* value) {
+    if (int64_t* w = element(ints_word, index)) *w = *value;
+}
+
+ORCARUTL_API void USRUTL_NUMREALS(int64_t* count) {
+    *count = usrutl_descriptor(reals_word);
+}
+
+ORCARUTL_API void USRUTL_GETREAL(int64_t* index, double* value) {
+    if (int64_t* w = element(reals_word, index)) memcpy(value, w, sizeof *value);
+}
+
+ORCARUTL_API void USRUTL_SETREAL(int64_t* index, double* value) {
+    if (int64_t* w = element(reals_word, index)) memcpy(w, value, sizeof *value);
+}
+
+ORCARUTL_API void USRUTL_NUMSUBS(int64_t* count) {
+    *count = usrutl_descriptor(subs_word);
+}
+
+ORCARUTL_API void USRUTL_GETSUB(int64_t* index, int64_t* entry) {
+    int64_t* w = element(subs_word, index);
+    *entry = w ? *w : 0;
+}
+
+ORCARUTL_FORTRAN_NAME(USRUTL_NUMINTS, usrutl_numints_)
+ORCARUTL_FORTRAN_NAME(USRUTL_GETINT, usrutl_getint_)
+ORCARUTL_FORTRAN_NAME(USRUTL_SETINT, usrutl_setint_)
+ORCARUTL_FORTRAN_NAME(USRUTL_NUMREALS, usrutl_numreals_)
+ORCARUTL_FORTRAN_NAME(USRUTL_GETREAL, usrutl_getreal_)
+ORCARUTL_FORTRAN_NAME(USRUTL_SETREAL, usrutl_setreal_)
+ORCARUTL_FORTRAN_NAME(USRUTL_NUMSUBS, usrutl_numsubs_)
+ORCARUTL_FORTRAN_NAME(USRUTL_GETSUB, usrutl_getsub_)
+
+} // extern "C"

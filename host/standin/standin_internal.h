@@ -1,0 +1,12 @@
+// Pieces the stand-in host's files share.
+#ifndef ORCARUTL_HOST_STANDIN_INTERNAL_H
+#define ORCARUTL_HOST_STANDIN_INTERNAL_H
+
+#include <stdint.h>
+
+void standin_reset_records();
+// Character at position p (from 1) of the packed string starting at words, and its store.
+unsigned char standin_get_char(const int64_t* words, int64_t p);
+void standin_put_char(int64_t* words, int64_t p, unsigned char c);
+
+#endif
