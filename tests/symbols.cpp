@@ -35,8 +35,12 @@ const char* const host_used[] = {
     "DMS_INT2CS", "DMS_LOCATM", "rto_int2str_c",
 };
 
-// Symbols the toolchain itself may define in a shared library.
+// Symbols the toolchain itself may define in a shared library: the linker's section markers
+// (older linkers) and AddressSanitizer's ODR indicators of exported data ("__odr_asan.*").
 const std::set<std::string> toolchain = {"_init", "_fini", "__bss_start", "_edata", "_end"};
+bool from_toolchain(const std::string& name) {
+    return toolchain.count(name) || name.rfind("__odr_asan", 0) == 0;
+}
 
 // name -> address (empty for undefined) from `nm -D` with the given filter.
 std::map<std::string, std::string> read_nm(const char* filter) {
@@ -74,7 +78,7 @@ TEST(Symbols, DefinedAreExactlyTheExports) {
     std::map<std::string, std::string> defined = read_nm("--defined-only");
     std::set<std::string> got;
     for (const auto& [name, addr] : defined)
-        if (!toolchain.count(name)) got.insert(name);
+        if (!from_toolchain(name)) got.insert(name);
     EXPECT_EQ(got, expected);
 }
 
