@@ -193,6 +193,21 @@ TEST_P(Strings, OutOfRangeChangesAndAllocatesNothing) {
     EXPECT_EQ(standin_get_stats().realloc_calls, stats.realloc_calls);
 }
 
+// When the host cannot give an area (here: the plex is full), nothing is written anywhere.
+TEST_P(Strings, AreaTheHostCannotGiveIsNotWritten) {
+    set(1, "ABCD");
+    int64_t h = handle(1);
+    ASSERT_NE(standin_make_area(STANDIN_PLEX_WORDS - 4000, nullptr), 0);
+    while (standin_make_area(1, nullptr) != 0) {
+    }
+    set(1, "ABCDEFGHIJKL"); // the resize fails: the old area is left as it was
+    EXPECT_EQ(handle(1), h);
+    EXPECT_EQ(area_text(h), "ABCD");
+    set(2, "ABCD"); // the allocation fails: the parameter stays without a string
+    EXPECT_EQ(stored_length(2), 0);
+    EXPECT_EQ(usrutl_get_str(2), nullptr);
+}
+
 TEST_P(Strings, UnsetParametersReadAsEmpty) {
     handle(2) = 0;
     for (int64_t i = 1; i <= 2; i++) {
