@@ -48,9 +48,9 @@ class Config : public StandinTest {
 };
 
 // K dimensions X; S is a Struct holding I and R; T is a text.
-const std::vector<config_row> rows = {{"K", 0, -1, 0, 1}, {"X", 1, 0, 0, 1},
+const std::vector<config_row> rows = {{"K", 0, -1, 0, 1},     {"X", 1, 0, 0, 1},
                                       {"SHAPE", 3, -1, 0, 3}, {"I", 0, -1, 1, 1},
-                                      {"R", 1, -1, 1, 2}, {"TEXT", 2, -1, 0, 2}};
+                                      {"R", 1, -1, 1, 2},     {"TEXT", 2, -1, 0, 2}};
 
 TEST_P(Config, RegistrationFollowsTheProtocolAndWritesNothingToTheBlock) {
     const std::vector<int64_t> before = block_words();
