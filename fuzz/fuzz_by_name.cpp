@@ -15,9 +15,9 @@ struct row {
     const char* name;
     int64_t type, dimension, depth, io;
 };
-const row rows[] = {{"K", 0, -1, 0, 1},        {"X", 1, 0, 0, 1},  {"S", 3, -2, 0, 3},
-                    {"M", 1, -2, 1, 2},        {"T", 2, -1, 1, 2}, {"1", 0, -1, 0, 1},
-                    {"$TOP$", 1, -1, 0, 1},    {"C", 2, -1, 0, 1}, {"LONGNAMEOFSIXTEE", 1, -1, 0, 1}};
+const row rows[] = {{"K", 0, -1, 0, 1},     {"X", 1, 0, 0, 1},  {"S", 3, -2, 0, 3},
+                    {"M", 1, -2, 1, 2},     {"T", 2, -1, 1, 2}, {"1", 0, -1, 0, 1},
+                    {"$TOP$", 1, -1, 0, 1}, {"C", 2, -1, 0, 1}, {"LONGNAMEOFSIXTEE", 1, -1, 0, 1}};
 const int64_t nrows = sizeof rows / sizeof rows[0];
 
 int64_t config(int64_t* nvars, int64_t* icol, int64_t* irow) {
@@ -99,21 +99,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int64_t limit = in.take(1) - 128;
         int64_t length = 0;
         switch (op) {
-        case 0: USRUTL_GETVAR(name, &element, name_len); break;
-        case 1: USRUTL_GET_REAL_PARAM(name, &element, &rvalue, name_len); break;
-        case 2: USRUTL_GET_INT_PARAM(name, &element, &ivalue, name_len); break;
-        case 3: USRUTL_GET_CHAR_PARAM(name, &element, text, &length, name_len, text_len); break;
+        case 0:
+            USRUTL_GETVAR(name, &element, name_len);
+            break;
+        case 1:
+            USRUTL_GET_REAL_PARAM(name, &element, &rvalue, name_len);
+            break;
+        case 2:
+            USRUTL_GET_INT_PARAM(name, &element, &ivalue, name_len);
+            break;
+        case 3:
+            USRUTL_GET_CHAR_PARAM(name, &element, text, &length, name_len, text_len);
+            break;
         case 4:
             if (limit > 24) limit = 24;
             USRUTL_GET_HCHAR_PARAM(name, &element, words, &limit, &length, name_len);
             break;
-        case 5: USRUTL_SET_REAL_PARAM(name, &element, &rvalue, name_len); break;
+        case 5:
+            USRUTL_SET_REAL_PARAM(name, &element, &rvalue, name_len);
+            break;
         case 6:
             // Keep array lengths in reach: K dimensions X.
             if (strcmp(name, "K") == 0) ivalue %= 64;
             USRUTL_SET_INT_PARAM(name, &element, &ivalue, name_len);
             break;
-        case 7: USRUTL_SET_CHAR_PARAM(name, &element, text, name_len, text_len); break;
+        case 7:
+            USRUTL_SET_CHAR_PARAM(name, &element, text, name_len, text_len);
+            break;
         default: {
             int64_t hlen = (limit * 7) % 120;
             USRUTL_SET_HCHAR_PARAM(name, &element, words, &hlen, name_len);
