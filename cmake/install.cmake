@@ -35,9 +35,7 @@ install(TARGETS orcarutl EXPORT orcarutl-targets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES include/orcarutl/usrutl.h DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
-if(EXISTS ${PROJECT_SOURCE_DIR}/fortran/usrutl.fi)
-  install(FILES fortran/usrutl.fi DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
-endif()
+install(FILES fortran/usrutl.fi DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
 install(FILES host/dms.h DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR}/host)
 
 if(TARGET orcarutl_host)

@@ -28,7 +28,7 @@ if(STEP STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
   run_step("cmake --install" ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${PREFIX})
   foreach(f ${LIBDIR}/liborcarutl.so ${LIBDIR}/liborcarutl.so.0 ${LIBDIR}/liborcarutl_host.so
-            include/orcarutl/usrutl.h include/orcarutl/host/dms.h
+            include/orcarutl/usrutl.h include/orcarutl/usrutl.fi include/orcarutl/host/dms.h
             include/orcarutl/host/standin/standin.h
             ${LIBDIR}/cmake/orcarutl/orcarutl-config.cmake
             ${LIBDIR}/cmake/orcarutl/orcarutl-config-version.cmake
@@ -67,14 +67,10 @@ elseif(STEP STREQUAL "pkgconfig")
   separate_arguments(cflags UNIX_COMMAND "${step_output}")
   run_step("pkg-config --libs orcarutl-host" ${PKG_CONFIG} --libs orcarutl-host)
   separate_arguments(libs UNIX_COMMAND "${step_output}")
-  set(fdefs "")
-  if(EXISTS ${PREFIX}/include/orcarutl/usrutl.fi)
-    set(fdefs -DORCARUTL_HAVE_FI)
-  endif()
   run_step("compiling main.c" ${CC} ${flags} ${cflags} -Wall -Wextra -Wpedantic -Werror
            -c ${SOURCE}/main.c -o ${build}/main.o)
-  run_step("compiling model.F" ${FC} ${flags} ${cflags} ${fdefs} -fdefault-integer-8 -std=legacy
-           -c ${SOURCE}/model.F -o ${build}/model.o)
+  run_step("compiling model.f" ${FC} ${flags} ${cflags} -fdefault-integer-8 -std=legacy
+           -c ${SOURCE}/model.f -o ${build}/model.o)
   run_step("linking" ${FC} ${flags} ${build}/main.o ${build}/model.o ${libs}
            -Wl,-rpath,${PREFIX}/${LIBDIR} -o ${build}/consumer)
   check_output(${build}/consumer)

@@ -3,12 +3,7 @@ C     the block's components and ports into its integers, and writes
 C     string parameter 1 with a suffix into string parameter 2.
       SUBROUTINE MODEL(IBLOCK)
       IMPLICIT NONE
-#ifdef ORCARUTL_HAVE_FI
       INCLUDE 'usrutl.fi'
-#else
-      INTEGER USRUTL_SYMSIZ
-      EXTERNAL USRUTL_SYMSIZ
-#endif
       INTEGER IBLOCK
       INTEGER N, I, LEN, NPORTS, IWORDS(2)
       DOUBLE PRECISION R, TOTAL
