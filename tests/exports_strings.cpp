@@ -82,6 +82,24 @@ TEST_P(Strings, CharacterLimitBoundsTheCopy) {
     }
 }
 
+TEST_P(Strings, CharacterVariableLengthBoundsBothDirections) {
+    set(1, "ABCDEFGH");
+    // A limit beyond the caller's variable writes no further than its length.
+    char text[8];
+    memset(text, '#', sizeof text);
+    int64_t i = 1, limit = 20, len = -1;
+    USRUTL_GETCSTR(&i, text, &limit, &len, 4);
+    EXPECT_EQ(len, 4);
+    EXPECT_EQ(std::string(text, 8), "ABCD####");
+    // A length beyond the caller's variable stores blanks past its end.
+    int64_t six = 6;
+    USRUTL_SETCSTR(&i, "XYZ#####", &six, 3);
+    EXPECT_EQ(stored_length(1), 8); // an all-blank last word counts in full
+    int64_t twelve = 12;
+    EXPECT_EQ(getc(1, twelve, &len).substr(0, 6), "XYZ   ");
+    EXPECT_EQ(len, 3);
+}
+
 TEST_P(Strings, WordLimitBoundsTheCopyNotTheLength) {
     set(1, "ABCDEFGHIJ");
     int64_t h = handle(1), loc = DMS_LOCATI(&h);
@@ -191,6 +209,21 @@ TEST_P(Strings, OutOfRangeChangesAndAllocatesNothing) {
     EXPECT_EQ(area_text(h), kept);
     EXPECT_EQ(standin_get_stats().alloc_calls, stats.alloc_calls);
     EXPECT_EQ(standin_get_stats().realloc_calls, stats.realloc_calls);
+}
+
+// When the host cannot give an area (here: the plex is full), nothing is written anywhere.
+TEST_P(Strings, AreaTheHostCannotGiveIsNotWritten) {
+    set(1, "ABCD");
+    int64_t h = handle(1);
+    ASSERT_NE(standin_make_area(STANDIN_PLEX_WORDS - 4000, nullptr), 0);
+    while (standin_make_area(1, nullptr) != 0) {
+    }
+    set(1, "ABCDEFGHIJKL"); // the resize fails: the old area is left as it was
+    EXPECT_EQ(handle(1), h);
+    EXPECT_EQ(area_text(h), "ABCD");
+    set(2, "ABCD"); // the allocation fails: the parameter stays without a string
+    EXPECT_EQ(stored_length(2), 0);
+    EXPECT_EQ(usrutl_get_str(2), nullptr);
 }
 
 TEST_P(Strings, UnsetParametersReadAsEmpty) {
