@@ -1,5 +1,6 @@
 # Steps of the installed-tree tests (cmake -P), chosen by STEP:
-#   install    install the build tree PROJECT_BINARY_DIR into PREFIX, from empty
+#   install    install the build tree PROJECT_BINARY_DIR into PREFIX, from empty, and check
+#              that the files consumers rely on are there (TOOL: the tool, when it is built)
 #   cmake      configure, build and run the consumer project SOURCE against PREFIX
 #   pkgconfig  compile and link the same consumer with the flags pkg-config gives, and run it
 cmake_minimum_required(VERSION 3.25)
@@ -32,7 +33,7 @@ if(STEP STREQUAL "install")
             include/orcarutl/host/standin/standin.h
             ${LIBDIR}/cmake/orcarutl/orcarutl-config.cmake
             ${LIBDIR}/cmake/orcarutl/orcarutl-config-version.cmake
-            ${LIBDIR}/pkgconfig/orcarutl.pc)
+            ${LIBDIR}/pkgconfig/orcarutl.pc ${LIBDIR}/pkgconfig/orcarutl-host.pc ${TOOL})
     if(NOT EXISTS ${PREFIX}/${f})
       message(FATAL_ERROR "not installed: ${f}")
     endif()
