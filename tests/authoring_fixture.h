@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <optional>
 #include <sstream>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
