@@ -80,7 +80,9 @@ int32_t vartab_sync_slots(vartab_handle table) {
                 length = n;
             }
         }
-        for (int32_t j = 0; j < length; ++j) {
+        // Only slots compared in this count: a shrink that failed leaves stale ones beyond n.
+        const int32_t pushed = n < length ? n : length;
+        for (int32_t j = 0; j < pushed; ++j) {
             // Re-read at each slot: a host's store may call back into the memory hooks.
             const value_slot* s = slots_of(table_of(table)->slots[k]) + j;
             if (s->changed != 1) continue;
