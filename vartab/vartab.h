@@ -239,6 +239,28 @@ int32_t vartab_rebuild_with_values(vartab_handle table, const int64_t* int_value
 void vartab_set_config_cell(vartab_handle table, int32_t row_position, int32_t column,
                             int32_t value);
 
+/* A configuration function: sets *nvars to its number of rows at every call; irow 0 answers
+ * its version, irow 1..nvars answers column icol (1..8) of that row (low 32 bits used). */
+typedef int64_t (*vartab_config_function)(int64_t* nvars, int64_t* icol, int64_t* irow);
+
+/* The most rows a configuration function may declare. */
+#define VARTAB_MAX_CONFIG_ROWS 1000000
+
+/* Builds a live table from a configuration function: checks the version when one is expected
+ * (a mismatch answers -1 with nothing created and no hook changed), installs the host hooks
+ * given, creates a table with the id, reads the rows, and rebuilds it with the initial values
+ * (the value store held at its no-op meanwhile, so nothing reaches the host's arrays; null
+ * value arrays give no initial values). Answers the table's handle, or 0 when the table cannot
+ * be made (no function, more rows than VARTAB_MAX_CONFIG_ROWS, or memory for the table, a
+ * row or the tree). */
+/* vartab_rebuild_with_values, or, when either array is null, a rebuild without initial values
+ * under the same hold of the value store. Answers 0, or -1 (a 0 table, or memory). */
+int32_t vartab_rebuild_config(vartab_handle table, const int64_t* int_values,
+                              const double* real_values);
+int64_t vartab_register_config(vartab_config_function function, int32_t table_id,
+                               int64_t expected_version, const vartab_host_callbacks* hooks,
+                               const int64_t* int_values, const double* real_values);
+
 /* ---------------------------------------------------------------- named lookup
  *
  * A variable reference is a member name (compared byte for byte) and a list of element numbers,
