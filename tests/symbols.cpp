@@ -1,0 +1,108 @@
+// The dynamic symbol table of liborcarutl.so: it defines exactly the block descriptor, the
+// export table and the gfortran name of each USRUTL_ routine (at the same address), and it
+// leaves every host symbol undefined for the loading process to provide.
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+#include <stdio.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+// ---- The export table. Every exported routine is listed here, once, by its own name.
+const char* const export_table[] = {
+    "USRUTL_NUMINTS",     "USRUTL_GETINT",  "USRUTL_SETINT",   "USRUTL_NUMREALS", "USRUTL_GETREAL",
+    "USRUTL_SETREAL",     "USRUTL_NUMSUBS", "USRUTL_GETSUB",   "USRUTL_HTOCHAR",  "USRUTL_CHARTOH",
+    "USRUTL_NUMSTR",      "USRUTL_GETHSTR", "USRUTL_GETCSTR",  "USRUTL_SETHSTR",  "USRUTL_SETCSTR",
+    "usrutl_get_str_len", "usrutl_get_str", "usrutl_free_str", "USRUTL_SYMSIZ",   "USRUTL_GETEXCEL",
+};
+// ---- End of the export table.
+
+// Every symbol of the host ABI (host/dms.h).
+const char* const host_abi[] = {
+    "DMS_PLEX",   "DMS_GLOBAL", "DMS_NCOMP",  "DMS_ERRTWO", "DMS_VMM2",
+    "DMS_RGLOB",  "DMS_LOCATI", "DMS_LENTHI", "DMS_ALLOCI", "DMS_RALOCI",
+    "DMS_ATFREE", "DMS_MVBYT",  "DMS_INT2CS", "DMS_LOCATM", "rto_int2str_c",
+};
+
+// The host symbols the exported routines reach so far; each must appear as undefined.
+const char* const host_used[] = {
+    "DMS_PLEX",   "DMS_GLOBAL", "DMS_NCOMP",     "DMS_ERRTWO", "DMS_VMM2",
+    "DMS_LOCATI", "DMS_LENTHI", "DMS_ALLOCI",    "DMS_RALOCI", "DMS_MVBYT",
+    "DMS_INT2CS", "DMS_LOCATM", "rto_int2str_c",
+};
+
+// Symbols the toolchain itself may define in a shared library: the linker's section markers
+// (older linkers) and AddressSanitizer's ODR indicators of exported data ("__odr_asan.*").
+const std::set<std::string> toolchain = {"_init", "_fini", "__bss_start", "_edata", "_end"};
+bool from_toolchain(const std::string& name) {
+    return toolchain.count(name) || name.rfind("__odr_asan", 0) == 0;
+}
+
+// name -> address (empty for undefined) from `nm -D` with the given filter.
+std::map<std::string, std::string> read_nm(const char* filter) {
+    std::map<std::string, std::string> out;
+    std::string cmd = std::string("nm -D ") + filter + " '" + ORCARUTL_LIBRARY_PATH + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    EXPECT_NE(p, nullptr);
+    if (!p) return out;
+    char line[512];
+    while (fgets(line, sizeof line, p)) {
+        char a[128] = "", b[128] = "", c[256] = "";
+        int n = sscanf(line, "%127s %127s %255s", a, b, c);
+        if (n == 3)
+            out[c] = a;
+        else if (n == 2)
+            out[b] = "";
+    }
+    EXPECT_EQ(pclose(p), 0);
+    return out;
+}
+
+std::string fortran_name(const std::string& name) {
+    std::string lower;
+    for (char ch : name)
+        lower += (char)tolower((unsigned char)ch);
+    return lower + "_";
+}
+
+TEST(Symbols, DefinedAreExactlyTheExports) {
+    std::set<std::string> expected = {"USRUTL_CUSRUTL"};
+    for (const char* r : export_table) {
+        expected.insert(r);
+        if (std::string(r).rfind("USRUTL_", 0) == 0) expected.insert(fortran_name(r));
+    }
+    std::map<std::string, std::string> defined = read_nm("--defined-only");
+    std::set<std::string> got;
+    for (const auto& [name, addr] : defined)
+        if (!from_toolchain(name)) got.insert(name);
+    EXPECT_EQ(got, expected);
+}
+
+TEST(Symbols, FortranNamesShareTheCodeOfTheirRoutine) {
+    std::map<std::string, std::string> defined = read_nm("--defined-only");
+    for (const char* r : export_table) {
+        if (std::string(r).rfind("USRUTL_", 0) != 0) continue;
+        ASSERT_TRUE(defined.count(r)) << r;
+        EXPECT_EQ(defined[fortran_name(r)], defined[r]) << r;
+    }
+}
+
+TEST(Symbols, HostSymbolsAreLeftUndefined) {
+    std::map<std::string, std::string> defined = read_nm("--defined-only");
+    for (const char* h : host_abi)
+        EXPECT_FALSE(defined.count(h)) << h;
+    std::map<std::string, std::string> undefined = read_nm("--undefined-only");
+    for (const char* h : host_used)
+        EXPECT_TRUE(undefined.count(h)) << h;
+    std::set<std::string> abi(std::begin(host_abi), std::end(host_abi));
+    for (const auto& [name, addr] : undefined) {
+        bool host = name.rfind("DMS_", 0) == 0 || name.rfind("rto_", 0) == 0;
+        EXPECT_TRUE(!host || abi.count(name)) << name << " is not in the host ABI";
+    }
+}
+
+} // namespace
