@@ -61,8 +61,7 @@ extern "C" int32_t block_size_query(int32_t table_id, int32_t code) {
     return static_cast<int32_t>(answer);
 }
 
-extern "C" void block_value_store(int32_t table_id, int32_t kind, int32_t slot,
-                                  const void* value) {
+extern "C" void block_value_store(int32_t table_id, int32_t kind, int32_t slot, const void* value) {
     (void)table_id; // the values go to the block that is current now
     if (kind != kind_int && kind != kind_real && kind != kind_char) return;
     int64_t element = static_cast<int64_t>(slot) + 1;

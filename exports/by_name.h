@@ -22,7 +22,7 @@ bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out);
 int32_t usrutl_element_number(const int64_t* element);
 /* The 1-based index, in the array of its kind, of the variable that name and element designate
  * in the current table, and its kind; false when there is no table or the lookup fails. */
-bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element,
-                        int64_t* index, int32_t* kind);
+bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element, int64_t* index,
+                        int32_t* kind);
 
 #endif

@@ -27,8 +27,7 @@ ORCARUTL_API int64_t USRUTL_GET_INT_PARAM(const char* name, int64_t* element, in
                                           int64_t name_len) {
     int64_t index = 0;
     int32_t kind = 0;
-    if (!usrutl_named_index(name, name_len, element, &index, &kind) ||
-        kind != VARTAB_TYPE_INTEGER)
+    if (!usrutl_named_index(name, name_len, element, &index, &kind) || kind != VARTAB_TYPE_INTEGER)
         return usrutl_sentinel();
     USRUTL_GETINT(&index, value);
     return 0;

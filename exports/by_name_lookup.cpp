@@ -27,8 +27,8 @@ int32_t usrutl_element_number(const int64_t* element) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*element)));
 }
 
-bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element,
-                        int64_t* index, int32_t* kind) {
+bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element, int64_t* index,
+                        int32_t* kind) {
     const vartab_handle table = usrutl_current_table();
     char text[USRUTL_NAME_BUFFER];
     if (table == 0 || !usrutl_copy_argument(name, name_len, text)) return false;
