@@ -110,9 +110,11 @@ ORCARUTL_API void USRUTL_GETHSTR(int64_t* index, int64_t* words, int64_t* word_l
 
 ORCARUTL_API void USRUTL_GETCSTR(int64_t* index, char* text, int64_t* char_limit, int64_t* length,
                                  int64_t text_len) {
-    (void)text_len; // the character limit bounds the copy
+    // The character limit bounds the copy, and so does the caller's variable when its length
+    // is known (above 0): a limit beyond it never writes past the text.
     usrutl_string_area area;
     int64_t limit = nonnegative(*char_limit);
+    if (text_len > 0 && limit > text_len) limit = text_len;
     if (!usrutl_find_string_area(*index, &area))
         *length = 0;
     else if (limit == 0)
@@ -138,14 +140,17 @@ ORCARUTL_API void USRUTL_SETHSTR(int64_t* index, int64_t* words, int64_t* length
 
 ORCARUTL_API void USRUTL_SETCSTR(int64_t* index, const char* text, int64_t* length,
                                  int64_t text_len) {
-    (void)text_len; // the length argument says how many characters to store
+    // The length argument says how many characters to store. Positions past the caller's
+    // variable (when its length is known, above 0) are stored as blanks, as a character
+    // variable reads beyond its end, rather than read from memory the caller does not own.
     int64_t nw = 0;
     int64_t* area = prepare_area(*index, *length, &nw);
     if (!area) return;
     if (nw >= 1) area[nw - 1] = usrutl_blank_word;
     int64_t low = usrutl_lowbyte();
     for (int64_t p = 1; p <= *length; p++) {
-        usrutl_work[1] = (unsigned char)text[p - 1];
+        usrutl_work[1] =
+            (text_len > 0 && p > text_len) ? usrutl_blank_char : (unsigned char)text[p - 1];
         DMS_MVBYT(&usrutl_work[1], &low, area, &p);
     }
 }

@@ -82,6 +82,24 @@ TEST_P(Strings, CharacterLimitBoundsTheCopy) {
     }
 }
 
+TEST_P(Strings, CharacterVariableLengthBoundsBothDirections) {
+    set(1, "ABCDEFGH");
+    // A limit beyond the caller's variable writes no further than its length.
+    char text[8];
+    memset(text, '#', sizeof text);
+    int64_t i = 1, limit = 20, len = -1;
+    USRUTL_GETCSTR(&i, text, &limit, &len, 4);
+    EXPECT_EQ(len, 4);
+    EXPECT_EQ(std::string(text, 8), "ABCD####");
+    // A length beyond the caller's variable stores blanks past its end.
+    int64_t six = 6;
+    USRUTL_SETCSTR(&i, "XYZ#####", &six, 3);
+    EXPECT_EQ(stored_length(1), 8); // an all-blank last word counts in full
+    int64_t twelve = 12;
+    EXPECT_EQ(getc(1, twelve, &len).substr(0, 6), "XYZ   ");
+    EXPECT_EQ(len, 3);
+}
+
 TEST_P(Strings, WordLimitBoundsTheCopyNotTheLength) {
     set(1, "ABCDEFGHIJ");
     int64_t h = handle(1), loc = DMS_LOCATI(&h);

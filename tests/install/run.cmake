@@ -1,0 +1,81 @@
+# Steps of the installed-tree tests (cmake -P), chosen by STEP:
+#   install    install the build tree PROJECT_BINARY_DIR into PREFIX, from empty, and check
+#              that the files consumers rely on are there (TOOL: the tool, when it is built)
+#   cmake      configure, build and run the consumer project SOURCE against PREFIX
+#   pkgconfig  compile and link the same consumer with the flags pkg-config gives, and run it
+cmake_minimum_required(VERSION 3.25)
+
+function(run_step what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  set(step_output "${out}" PARENT_SCOPE)
+endfunction()
+
+# The consumer's output must be the expected text, line for line.
+function(check_output program)
+  run_step("running ${program}" ${program})
+  file(READ ${SOURCE}/expected.txt expected)
+  if(NOT step_output STREQUAL expected)
+    message(FATAL_ERROR "${program} printed:\n${step_output}\nexpected:\n${expected}")
+  endif()
+  message(STATUS "${program}:\n${step_output}")
+endfunction()
+
+separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+
+if(STEP STREQUAL "install")
+  file(REMOVE_RECURSE ${PREFIX})
+  run_step("cmake --install" ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${PREFIX})
+  foreach(f ${LIBDIR}/liborcarutl.so ${LIBDIR}/liborcarutl.so.0 ${LIBDIR}/liborcarutl_host.so
+            include/orcarutl/usrutl.h include/orcarutl/usrutl.fi include/orcarutl/host/dms.h
+            include/orcarutl/host/standin/standin.h
+            ${LIBDIR}/cmake/orcarutl/orcarutl-config.cmake
+            ${LIBDIR}/cmake/orcarutl/orcarutl-config-version.cmake
+            ${LIBDIR}/pkgconfig/orcarutl.pc ${LIBDIR}/pkgconfig/orcarutl-host.pc ${TOOL})
+    if(NOT EXISTS ${PREFIX}/${f})
+      message(FATAL_ERROR "not installed: ${f}")
+    endif()
+  endforeach()
+
+elseif(STEP STREQUAL "cmake")
+  set(build ${WORK}/cmake-consumer)
+  file(REMOVE_RECURSE ${build})
+  string(REPLACE ";" " " flag_text "${flags}")
+  # Only the prefix is searched, and no package registry, so the build tree cannot stand in.
+  run_step("configuring the consumer" ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -G ${GENERATOR}
+           -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+           -DCMAKE_C_COMPILER=${CC} -DCMAKE_Fortran_COMPILER=${FC}
+           "-DCMAKE_C_FLAGS=${flag_text}" "-DCMAKE_Fortran_FLAGS=${flag_text}"
+           "-DCMAKE_EXE_LINKER_FLAGS=${flag_text}")
+  file(STRINGS ${build}/CMakeCache.txt dir REGEX "^orcarutl_DIR:")
+  if(NOT dir STREQUAL "orcarutl_DIR:PATH=${PREFIX}/${LIBDIR}/cmake/orcarutl")
+    message(FATAL_ERROR "the package was not found in the prefix: ${dir}")
+  endif()
+  run_step("building the consumer" ${CMAKE_COMMAND} --build ${build})
+  check_output(${build}/consumer)
+
+elseif(STEP STREQUAL "pkgconfig")
+  set(build ${WORK}/pkgconfig-consumer)
+  file(REMOVE_RECURSE ${build})
+  file(MAKE_DIRECTORY ${build})
+  set(ENV{PKG_CONFIG_PATH} ${PREFIX}/${LIBDIR}/pkgconfig)
+  set(ENV{PKG_CONFIG_LIBDIR} ${PREFIX}/${LIBDIR}/pkgconfig)
+  run_step("pkg-config --modversion" ${PKG_CONFIG} --modversion orcarutl)
+  run_step("pkg-config --cflags --libs orcarutl" ${PKG_CONFIG} --cflags --libs orcarutl)
+  run_step("pkg-config --cflags orcarutl-host" ${PKG_CONFIG} --cflags orcarutl-host)
+  separate_arguments(cflags UNIX_COMMAND "${step_output}")
+  run_step("pkg-config --libs orcarutl-host" ${PKG_CONFIG} --libs orcarutl-host)
+  separate_arguments(libs UNIX_COMMAND "${step_output}")
+  run_step("compiling main.c" ${CC} ${flags} ${cflags} -Wall -Wextra -Wpedantic -Werror
+           -c ${SOURCE}/main.c -o ${build}/main.o)
+  run_step("compiling model.f" ${FC} ${flags} ${cflags} -fdefault-integer-8 -std=legacy
+           -c ${SOURCE}/model.f -o ${build}/model.o)
+  run_step("linking" ${FC} ${flags} ${build}/main.o ${build}/model.o ${libs}
+           -Wl,-rpath,${PREFIX}/${LIBDIR} -o ${build}/consumer)
+  check_output(${build}/consumer)
+
+else()
+  message(FATAL_ERROR "unknown STEP '${STEP}'")
+endif()
