@@ -1,6 +1,6 @@
 // The process-wide host hooks and their defaults: memory from the general-purpose heap (the
 // handle is the block's address), every count 1, nothing reported to a host.
-#include "vartab/vartab.h"
+#include "vartab/internal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,19 +13,24 @@ vartab_handle default_alloc(int32_t size) {
     return reinterpret_cast<vartab_handle>(p);
 }
 
-void default_free(vartab_handle block, int32_t) { std::free(reinterpret_cast<void*>(block)); }
+void default_free(vartab_handle block, int32_t) {
+    std::free(reinterpret_cast<void*>(block));
+}
 
-void* default_deref(vartab_handle block) { return reinterpret_cast<void*>(block); }
+void* default_deref(vartab_handle block) {
+    return reinterpret_cast<void*>(block);
+}
 
 vartab_handle default_realloc(vartab_handle block, int32_t old_size, int32_t new_size);
 
-int32_t default_size_query(int32_t, int32_t) { return 1; }
+int32_t default_size_query(int32_t, int32_t) {
+    return 1;
+}
 void default_slot_count_notice(int32_t, int32_t, int32_t) {}
 void default_value_store(int32_t, int32_t, int32_t, const void*) {}
 
-host_hooks hooks = {default_alloc,      default_free,
-                    default_deref,      default_realloc,
-                    default_size_query, default_slot_count_notice,
+host_hooks hooks = {default_alloc,      default_free,       default_deref,
+                    default_realloc,    default_size_query, default_slot_count_notice,
                     default_value_store};
 
 // Moves the block through whatever alloc, deref and free are in force. A failed allocation
@@ -40,13 +45,30 @@ vartab_handle default_realloc(vartab_handle block, int32_t old_size, int32_t new
     return fresh;
 }
 
+void* work_heap_malloc(size_t size) {
+    return std::malloc(size);
+}
+void* work_heap_realloc(void* block, size_t size) {
+    return std::realloc(block, size);
+}
+void work_heap_free(void* block) {
+    std::free(block);
+}
+
 } // namespace
+
+vartab_detail::work_heap vartab_detail::work_heap_fns = {work_heap_malloc, work_heap_realloc,
+                                                         work_heap_free};
 
 extern "C" {
 
-const host_hooks* vartab_hooks(void) { return &hooks; }
+const host_hooks* vartab_hooks(void) {
+    return &hooks;
+}
 
-vartab_value_store_fn vartab_default_value_store(void) { return default_value_store; }
+vartab_value_store_fn vartab_default_value_store(void) {
+    return default_value_store;
+}
 
 void vartab_set_memory_hooks(const vartab_memory_hooks* h) {
     if (h == nullptr) return;

@@ -1,17 +1,38 @@
-// Short helpers of the variable table library: handle to record through the deref hook.
+// Short helpers of the variable table library: handle to record through the deref hook, the
+// work heap of short-lived buffers, and the rule by which a node belongs to a row.
+//
+// A pointer got from a handle is valid only until the next alloc or realloc hook call (a
+// replacement allocator may move every block then); code re-derefs after each such call.
 #ifndef ORCARUTL_VARTAB_INTERNAL_H
 #define ORCARUTL_VARTAB_INTERNAL_H
 
 #include "vartab/vartab.h"
 
+#include <stddef.h>
+
 namespace vartab_detail {
 
-inline void* deref(vartab_handle h) { return h ? vartab_hooks()->deref(h) : nullptr; }
-inline var_table* table_of(vartab_handle h) { return static_cast<var_table*>(deref(h)); }
-inline var_row* row_of(vartab_handle h) { return static_cast<var_row*>(deref(h)); }
-inline var_node* node_of(vartab_handle h) { return static_cast<var_node*>(deref(h)); }
-inline vartab_handle* handles_of(vartab_handle h) { return static_cast<vartab_handle*>(deref(h)); }
-inline vartab_handle hook_alloc(int32_t size) { return vartab_hooks()->alloc(size); }
+inline void* deref(vartab_handle h) {
+    return h ? vartab_hooks()->deref(h) : nullptr;
+}
+inline var_table* table_of(vartab_handle h) {
+    return static_cast<var_table*>(deref(h));
+}
+inline var_row* row_of(vartab_handle h) {
+    return static_cast<var_row*>(deref(h));
+}
+inline var_node* node_of(vartab_handle h) {
+    return static_cast<var_node*>(deref(h));
+}
+inline value_slot* slots_of(vartab_handle h) {
+    return static_cast<value_slot*>(deref(h));
+}
+inline vartab_handle* handles_of(vartab_handle h) {
+    return static_cast<vartab_handle*>(deref(h));
+}
+inline vartab_handle hook_alloc(int32_t size) {
+    return vartab_hooks()->alloc(size);
+}
 inline void hook_free(vartab_handle h, int32_t size) {
     if (h) vartab_hooks()->free(h, size);
 }
@@ -26,6 +47,43 @@ inline vartab_handle row_at(const var_table* t, int32_t position) {
 inline int32_t row_array_size(const var_table* t) {
     int32_t n = t->row_count > 0 ? t->row_count : 1;
     return n * static_cast<int32_t>(sizeof(vartab_handle));
+}
+
+// The general-purpose heap behind the short-lived work buffers of one call (the list of new
+// slots, the count table of a large build). Tests replace the entries to make them fail.
+struct work_heap {
+    void* (*malloc)(size_t size);
+    void* (*realloc)(void* block, size_t size);
+    void (*free)(void* block);
+};
+extern work_heap work_heap_fns;
+
+inline void* work_malloc(size_t size) {
+    return work_heap_fns.malloc(size);
+}
+inline void* work_realloc(void* block, size_t size) {
+    return work_heap_fns.realloc(block, size);
+}
+inline void work_free(void* block) {
+    if (block) work_heap_fns.free(block);
+}
+
+// A row's name as NUL-terminated text, even when its 20-byte field holds no NUL.
+struct row_name {
+    char text[VARTAB_ROW_NAME_SIZE + 1];
+};
+row_name name_of_row(const var_row* r);
+
+// Length of a node's name or text block (the text and its NUL).
+int32_t text_block_size(vartab_handle text);
+
+// 1 when the node can serve as the node of the row: same name, and a value leaf of the row's
+// type for a scalar non-Struct row, a structure node for any other row.
+int32_t node_fits_row(const var_node* n, const var_row* r);
+
+// 1 when the row's own node is a value leaf (scalar, not a Struct).
+inline int32_t row_is_value(const var_row* r) {
+    return r->type != VARTAB_TYPE_STRUCT && r->dimension == VARTAB_DIM_SCALAR;
 }
 
 } // namespace vartab_detail

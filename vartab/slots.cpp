@@ -1,16 +1,131 @@
-// Value slots: the table's mirror of the block's integer, real and string arrays.
+// Value slots: the table's mirror of the block's integer, real and string arrays, kept in step
+// with the tree, and the rebuild operations that make a tree afresh and synchronise it.
 #include "vartab/internal.h"
+
+#include <cstdlib>
+#include <cstring>
 
 using namespace vartab_detail;
 
-extern "C" void vartab_free_slots(vartab_handle table) {
+namespace {
+
+constexpr int32_t slot_size = static_cast<int32_t>(sizeof(value_slot));
+constexpr int32_t node_size = static_cast<int32_t>(sizeof(var_node));
+
+// Makes kind k's array N slots long (from M) and fills the new slots from the list. Answers 0,
+// or -1 when the array cannot be resized (it is then unchanged).
+int32_t resize_slots(vartab_handle table, int32_t k, int32_t n, const slot_work_list* w) {
+    var_table* t = table_of(table);
+    const int32_t m = t->slots[k] != 0 ? t->slot_counts[k] : 0;
+    vartab_handle array;
+    if (n == 0) {
+        hook_free(t->slots[k], m * slot_size);
+        array = 0;
+    } else {
+        array = m == 0 ? hook_alloc(n * slot_size)
+                       : vartab_hooks()->realloc(t->slots[k], m * slot_size, n * slot_size);
+        if (array == 0) return -1;
+    }
+    t = table_of(table);
+    t->slots[k] = array;
+    if (n > m) std::memcpy(slots_of(array) + m, w->new_slots, sizeof(value_slot) * (n - m));
+    return 0;
+}
+
+void store(int32_t table_id, int32_t k, int32_t j, const void* value) {
+    vartab_hooks()->value_store(table_id, k, j, value);
+}
+
+} // namespace
+
+extern "C" {
+
+void vartab_free_slots(vartab_handle table) {
     var_table* t = table_of(table);
     if (t == nullptr) return;
     for (int k = 0; k < VARTAB_KINDS; ++k) {
         if (t->slot_counts[k] != 0 && t->slots[k] != 0)
-            hook_free(t->slots[k], t->slot_counts[k] * static_cast<int32_t>(sizeof(value_slot)));
+            hook_free(t->slots[k], t->slot_counts[k] * slot_size);
         t = table_of(table);
         t->slots[k] = 0;
         t->slot_counts[k] = 0;
     }
 }
+
+// A kind whose array cannot be resized (its list of new slots could not grow, or the resize
+// failed) keeps its length and sends no count notice this time; its slots within that length
+// are still pushed when changed, and the next synchronisation completes the resize.
+int32_t vartab_sync_slots(vartab_handle table) {
+    if (table_of(table) == nullptr) return 0;
+    slot_work work;
+    std::memset(&work, 0, sizeof work);
+    vartab_count_slots(table_of(table)->root, table, &work);
+
+    int32_t result = 0;
+    const int32_t id = table_of(table)->table_id;
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
+        const slot_work_list* w = &work.kinds[k];
+        const int32_t n = w->count;
+        int32_t m = table_of(table)->slots[k] != 0 ? table_of(table)->slot_counts[k] : 0;
+        int32_t length = m;
+        if (n != m) {
+            // Resized before the notice, so that a failed resize tells the host nothing.
+            if (w->failed || resize_slots(table, k, n, w) != 0) {
+                result = -1;
+            } else {
+                table_of(table)->slot_counts[k] = n;
+                vartab_hooks()->slot_count_notice(id, k, n);
+                for (int32_t j = n; j < m; ++j)
+                    store(id, k, j, nullptr);
+                length = n;
+            }
+        }
+        for (int32_t j = 0; j < length; ++j) {
+            // Re-read at each slot: a host's store may call back into the memory hooks.
+            const value_slot* s = slots_of(table_of(table)->slots[k]) + j;
+            if (s->changed != 1) continue;
+            const void* v = nullptr;
+            if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
+            store(id, k, j, v);
+        }
+    }
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k)
+        work_free(work.kinds[k].new_slots);
+    return result;
+}
+
+int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
+    var_table* t = table_of(table);
+    if (t == nullptr) return 0;
+    const vartab_handle old = t->root;
+    t->root = 0;
+    vartab_free_tree(old);
+    vartab_free_slots(table);
+
+    const vartab_handle root = hook_alloc(node_size);
+    if (root == 0) return -1;
+    if (vartab_init_structure_node(root, VARTAB_ROOT_NAME, VARTAB_DIM_SCALAR, 0) != 0) {
+        hook_free(root, node_size);
+        return -1;
+    }
+    table_of(table)->root = root;
+    if (vartab_build_tree(table, 0, cursor) != 0) {
+        // A tree that could not be built whole is no tree: the table is left without one.
+        table_of(table)->root = 0;
+        vartab_free_tree(root);
+        return -1;
+    }
+    return vartab_sync_slots(table);
+}
+
+int32_t vartab_rebuild_with_values(vartab_handle table, const int64_t* int_values,
+                                   const double* real_values) {
+    const vartab_value_store_fn kept = vartab_hooks()->value_store;
+    vartab_replace_value_store(nullptr);
+    value_cursor cursor = {int_values, real_values, 0, 0};
+    const int32_t result = vartab_rebuild(table, &cursor);
+    vartab_replace_value_store(kept);
+    return result;
+}
+
+} // extern "C"

@@ -9,6 +9,7 @@ using namespace vartab_detail;
 namespace {
 
 constexpr int32_t handle_size = static_cast<int32_t>(sizeof(vartab_handle));
+constexpr int32_t row_size = static_cast<int32_t>(sizeof(var_row));
 
 } // namespace
 
@@ -20,50 +21,47 @@ vartab_handle vartab_create(int32_t table_id) {
     var_table* t = table_of(h);
     std::memset(t, 0, sizeof *t);
     t->table_id = table_id;
-    t->version = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))));
+    t->version =
+        static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))));
     return h;
 }
 
 int32_t vartab_insert_row(vartab_handle table, int32_t position) {
-    var_table* t = table_of(table);
+    const var_table* t = table_of(table);
     if (t == nullptr) return -1;
+    const int32_t n = t->row_count;
     if (position < 0) position = 0;
-    if (position > t->row_count) position = t->row_count;
+    if (position > n) position = n;
 
-    // The row record first: if it cannot be had, nothing has changed yet.
-    vartab_handle row = hook_alloc(static_cast<int32_t>(sizeof(var_row)));
+    // The row record before the array grows: if it cannot be had, nothing has changed yet,
+    // and a failed growth only has to give the record back.
+    const vartab_handle row = hook_alloc(row_size);
     if (row == 0) return -1;
 
-    if (t->rows == 0) {
-        vartab_handle rows = hook_alloc(handle_size);
-        if (rows == 0) {
-            hook_free(row, static_cast<int32_t>(sizeof(var_row)));
-            return -1;
-        }
-        t = table_of(table);
-        t->rows = rows;
-    } else if (t->row_count > 0) {
-        vartab_handle rows =
-            vartab_hooks()->realloc(t->rows, row_array_size(t), (t->row_count + 1) * handle_size);
-        if (rows == 0) {
-            hook_free(row, static_cast<int32_t>(sizeof(var_row)));
-            return -1;
-        }
-        t = table_of(table);
-        t->rows = rows;
+    vartab_handle rows = table_of(table)->rows;
+    if (rows == 0) {
+        rows = hook_alloc(handle_size);
+    } else if (n > 0) {
+        rows = vartab_hooks()->realloc(rows, n * handle_size, (n + 1) * handle_size);
     }
-    // An array whose rows were all deleted keeps its one-handle block: room for this row.
+    // (An array whose rows were all deleted keeps its one-handle block: room for this row.)
+    if (rows == 0) {
+        hook_free(row, row_size);
+        return -1;
+    }
 
-    vartab_handle* handles = handles_of(t->rows);
-    for (int32_t i = t->row_count; i > position; --i) handles[i] = handles[i - 1];
+    var_table* tw = table_of(table);
+    tw->rows = rows;
+    vartab_handle* handles = handles_of(rows);
+    for (int32_t i = n; i > position; --i)
+        handles[i] = handles[i - 1];
     handles[position] = row;
-    t->row_count += 1;
+    tw->row_count = n + 1;
 
-    int32_t depth = 0;
-    if (position > 0) depth = row_of(handles[position - 1])->depth;
+    const int32_t depth = position > 0 ? row_of(handles[position - 1])->depth : 0;
     var_row* r = row_of(row);
     std::memset(r, 0, sizeof *r);
-    r->id = t->next_row_id++;
+    r->id = tw->next_row_id++;
     r->type = VARTAB_TYPE_REAL;
     r->dimension = VARTAB_DIM_SCALAR;
     r->depth = depth;
@@ -78,22 +76,25 @@ void vartab_delete_row(vartab_handle table, int32_t position) {
     vartab_handle* handles = handles_of(t->rows);
     const vartab_handle gone = handles[position];
     const int32_t n = t->row_count;
-    for (int32_t i = position; i + 1 < n; ++i) handles[i] = handles[i + 1];
+    for (int32_t i = position; i + 1 < n; ++i)
+        handles[i] = handles[i + 1];
     if (n > 1) {
         // Shrink before releasing anything: a failed shrink puts the handles back and the
         // table stays exactly as it was. The last array keeps its one-handle block.
-        vartab_handle rows = vartab_hooks()->realloc(t->rows, n * handle_size, (n - 1) * handle_size);
+        vartab_handle rows =
+            vartab_hooks()->realloc(t->rows, n * handle_size, (n - 1) * handle_size);
         t = table_of(table);
         if (rows == 0) {
             handles = handles_of(t->rows);
-            for (int32_t i = n - 1; i > position; --i) handles[i] = handles[i - 1];
+            for (int32_t i = n - 1; i > position; --i)
+                handles[i] = handles[i - 1];
             handles[position] = gone;
             return;
         }
         t->rows = rows;
     }
     t->row_count = n - 1;
-    hook_free(gone, static_cast<int32_t>(sizeof(var_row)));
+    hook_free(gone, row_size);
 }
 
 void vartab_destroy(vartab_handle table) {
@@ -101,7 +102,7 @@ void vartab_destroy(vartab_handle table) {
     if (t == nullptr) return;
     vartab_handle* handles = t->rows ? handles_of(t->rows) : nullptr;
     for (int32_t i = 0; i < t->row_count; ++i) {
-        hook_free(handles[i], static_cast<int32_t>(sizeof(var_row)));
+        hook_free(handles[i], row_size);
         t = table_of(table);
         handles = t->rows ? handles_of(t->rows) : nullptr;
     }

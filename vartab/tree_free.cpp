@@ -2,21 +2,16 @@
 // million elements costs no stack.
 #include "vartab/internal.h"
 
-#include <cstring>
-
 using namespace vartab_detail;
 
 namespace {
-
-int32_t text_block_size(vartab_handle text) {
-    return static_cast<int32_t>(std::strlen(static_cast<const char*>(deref(text))) + 1);
-}
 
 // Releases one node's own blocks: its name, its text (a kind-2 leaf owns it), the node.
 void free_node(vartab_handle h) {
     var_node* n = node_of(h);
     vartab_handle name = n->name;
-    vartab_handle text = (n->is_value && n->u.leaf.kind == VARTAB_TYPE_CHAR) ? n->u.leaf.value.text : 0;
+    vartab_handle text =
+        (n->is_value && n->u.leaf.kind == VARTAB_TYPE_CHAR) ? n->u.leaf.value.text : 0;
     if (name) hook_free(name, text_block_size(name));
     if (text) hook_free(text, text_block_size(text));
     hook_free(h, static_cast<int32_t>(sizeof(var_node)));

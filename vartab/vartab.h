@@ -21,8 +21,7 @@ typedef uint64_t vartab_handle;
 typedef vartab_handle (*vartab_alloc_fn)(int32_t size);
 typedef void (*vartab_free_fn)(vartab_handle block, int32_t size);
 typedef void* (*vartab_deref_fn)(vartab_handle block);
-typedef vartab_handle (*vartab_realloc_fn)(vartab_handle block, int32_t old_size,
-                                           int32_t new_size);
+typedef vartab_handle (*vartab_realloc_fn)(vartab_handle block, int32_t old_size, int32_t new_size);
 typedef int32_t (*vartab_size_query_fn)(int32_t table_id, int32_t code);
 typedef void (*vartab_slot_count_notice_fn)(int32_t table_id, int32_t kind, int32_t count);
 /* value: kind 0 -> int32_t, kind 1 -> double, kind 2 -> NUL-terminated text; null = no value. */
@@ -146,8 +145,8 @@ vartab_handle vartab_find_parent_row(vartab_handle table, vartab_handle row);
 /* ---------------------------------------------------------------- variable tree */
 
 typedef union vartab_value {
-    int32_t i32;       /* kind 0, in the first four bytes */
-    double real;       /* kind 1 */
+    int32_t i32;        /* kind 0, in the first four bytes */
+    double real;        /* kind 1 */
     vartab_handle text; /* kind 2: handle of NUL-terminated text */
     unsigned char bytes[8];
 } vartab_value;
@@ -186,19 +185,33 @@ typedef struct value_cursor {
 
 #define VARTAB_ROOT_NAME "$TOP$"
 
-/* The build operations answer 0, or -1 when an allocation failed; the tree is then consistent
- * (no half-built node linked, nothing leaked) but may lack what could not be built. */
+/* The build operations answer 0 (also when there is nothing to build), or -1 when an
+ * allocation failed; the tree is then consistent (no half-built node linked, nothing leaked),
+ * keeps every node it had that could not be rebuilt, and may lack what could not be made.
+ * A count_table holds one 32-bit entry per row of the table (-1: no count recorded); the cursor
+ * may be null. A reused node takes its row's current dimension code and io. */
+
+/* The whole tree under the table's root (start 0, or the root), or the variable of the start
+ * node (an element node stands for its array). A start node whose first row of the same name
+ * no longer fits it (other type or shape) is left alone. */
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
+/* Makes the node's children match the rows below the row (row 0: the root and the rows of
+ * depth 0), reusing old children of the same name and category in their order. */
 int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
                               int32_t* count_table, value_cursor* cursor);
-/* Answers the node's handle, or 0 when it cannot be made. */
+/* Builds or refreshes the node of one row. Answers the node's handle, or 0 when an allocation
+ * failed: a node made here is then released, an existing node stays as consistent as it is. */
 vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position);
+/* The node of a row (index -1) or of its element index; not linked. 0 on failure. */
 vartab_handle vartab_new_node(vartab_handle row, vartab_handle parent, int32_t index);
-/* Answers 0, or -1 when the name block cannot be allocated. */
+/* Fills an allocated node as a structure node with a copy of the name and zero counters.
+ * Answers 0, or -1 when the name block cannot be allocated (the node then has no name). */
 int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t dim_code,
                                    vartab_handle parent);
+/* Releases the node, its subtree and all its later siblings (iteratively); clears the parent's
+ * first_child when it is this node. The caller ends a chain that continued before the node. */
 void vartab_free_tree(vartab_handle node);
 
 /* ---------------------------------------------------------------- value slots */
@@ -213,22 +226,37 @@ typedef struct value_slot {
 /* Work record of one synchronisation: per kind, the running count and the leaves that fall
  * beyond the current length of the kind's array. Its list lives on the general-purpose heap. */
 typedef struct slot_work_list {
-    int32_t count;
-    int32_t n_new;
-    int32_t cap_new;
+    int32_t count;   /* leaves of this kind met so far */
+    int32_t n_new;   /* entries in new_slots */
+    int32_t cap_new; /* capacity of new_slots */
     value_slot* new_slots;
+    int32_t failed; /* 1 when the list of new slots could not grow */
 } slot_work_list;
 
+/* Start it all zero; the lists of new slots are work-heap buffers that the caller releases. */
 typedef struct slot_work {
     slot_work_list kinds[VARTAB_KINDS];
-    int32_t failed; /* 1 when the list of new slots could not grow */
 } slot_work;
 
+/* Numbers the value leaves below a structure node in pre-order, compares each with its slot
+ * (updating changed, has_value, kind, value) and recomputes the counters of every structure node
+ * below and of the node itself. Leaves of a kind other than 0, 1, 2 get no slot and no count. */
 void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work);
-/* Answers 0, or -1 when an allocation failed (the slots are then left as they were). */
+/* Counts from the root, resizes the three slot arrays (slot_count_notice for each kind whose
+ * count changed, then value_store with null for removed slots) and pushes each changed slot
+ * through value_store, kind by kind in slot order. Answers 0 (also for a 0 handle), or -1 when
+ * a kind's array could not be resized: that kind then keeps its length and gets no notice, its
+ * changed slots within that length are pushed all the same, and the next synchronisation
+ * completes the resize. */
 int32_t vartab_sync_slots(vartab_handle table);
 void vartab_free_slots(vartab_handle table);
+/* Releases the tree and the slots, makes a new root, builds the whole tree (with the cursor's
+ * initial values, if given) and synchronises. Answers 0 (also for a 0 handle), or -1: when the
+ * root or the tree cannot be made the table is left with no tree and no slots; when only the
+ * synchronisation fails, as vartab_sync_slots. */
 int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor);
+/* vartab_rebuild over the two arrays while value_store is held at its do-nothing default; the
+ * store in force before is put back afterwards. */
 int32_t vartab_rebuild_with_values(vartab_handle table, const int64_t* int_values,
                                    const double* real_values);
 

@@ -1,0 +1,134 @@
+// Numbering the value leaves of a tree onto the slots of their kind, comparing each with its
+// slot, and refreshing the counters of the structure nodes on the way.
+//
+// The walk is a loop over the parent links, so neither a long chain nor a deep nesting costs
+// stack. It makes no alloc or realloc hook call, so slot array pointers stay valid throughout.
+#include "vartab/internal.h"
+
+#include <cstring>
+
+using namespace vartab_detail;
+
+namespace {
+
+void zero_counters(var_node* n) {
+    std::memset(&n->u.st, 0, sizeof n->u.st);
+}
+
+void add_counters(var_node* to, const var_node* from) {
+    to->u.st.n_leaves += from->u.st.n_leaves;
+    to->u.st.n_inputs += from->u.st.n_inputs;
+    to->u.st.n_outputs += from->u.st.n_outputs;
+    to->u.st.n_int += from->u.st.n_int;
+    to->u.st.n_real += from->u.st.n_real;
+    to->u.st.n_char += from->u.st.n_char;
+}
+
+int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
+    if (!leaf->u.leaf.has_value && !s->has_value) return 1;
+    if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
+    switch (leaf->u.leaf.kind) {
+    case VARTAB_TYPE_INTEGER:
+        return leaf->u.leaf.value.i32 == s->value.i32;
+    case VARTAB_TYPE_REAL:
+        return leaf->u.leaf.value.real == s->value.real; // a NaN is never equal
+    default:
+        return leaf->u.leaf.value.text == s->value.text;
+    }
+}
+
+// Records a leaf that lies beyond its kind's array. A list that cannot grow marks the kind
+// failed: the synchronisation then keeps that kind's length for this time.
+void record_new_slot(slot_work_list* w, const var_node* leaf) {
+    if (w->failed) return;
+    if (w->n_new == w->cap_new) {
+        const int32_t cap = w->cap_new > 0 ? w->cap_new * 2 : 16;
+        void* grown = work_realloc(w->new_slots, sizeof(value_slot) * static_cast<size_t>(cap));
+        if (grown == nullptr) {
+            w->failed = 1;
+            return;
+        }
+        w->new_slots = static_cast<value_slot*>(grown);
+        w->cap_new = cap;
+    }
+    value_slot* s = &w->new_slots[w->n_new++];
+    s->changed = 1;
+    s->kind = leaf->u.leaf.kind;
+    s->has_value = leaf->u.leaf.has_value;
+    s->value = leaf->u.leaf.value;
+}
+
+// Gives a leaf its slot and counts it in its parent. Leaves of an invalid kind get no slot.
+void count_leaf(const var_node* leaf, var_node* parent, value_slot* const* arrays,
+                const int32_t* lengths, slot_work* work) {
+    const int32_t k = leaf->u.leaf.kind;
+    if (k < 0 || k >= VARTAB_KINDS) return;
+    slot_work_list* w = &work->kinds[k];
+    const int32_t j = w->count++;
+    if (j >= lengths[k]) {
+        record_new_slot(w, leaf);
+    } else {
+        value_slot* s = &arrays[k][j];
+        if (leaf_equals_slot(leaf, s)) {
+            s->changed = 0;
+        } else {
+            s->changed = 1;
+            s->has_value = leaf->u.leaf.has_value;
+            if (leaf->u.leaf.has_value) {
+                s->kind = k;
+                s->value = leaf->u.leaf.value;
+            }
+        }
+    }
+    parent->u.st.n_leaves += 1;
+    if (k == VARTAB_TYPE_INTEGER) parent->u.st.n_int += 1;
+    if (k == VARTAB_TYPE_REAL) parent->u.st.n_real += 1;
+    if (k == VARTAB_TYPE_CHAR) parent->u.st.n_char += 1;
+    const int32_t io = leaf->u.leaf.io;
+    if (io == VARTAB_IO_INPUT || io == VARTAB_IO_BOTH) parent->u.st.n_inputs += 1;
+    if (io == VARTAB_IO_OUTPUT || io == VARTAB_IO_BOTH) parent->u.st.n_outputs += 1;
+}
+
+} // namespace
+
+extern "C" void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work) {
+    var_node* top = node_of(node);
+    const var_table* t = table_of(table);
+    if (top == nullptr || top->is_value || t == nullptr || work == nullptr) return;
+    value_slot* arrays[VARTAB_KINDS];
+    int32_t lengths[VARTAB_KINDS];
+    for (int k = 0; k < VARTAB_KINDS; ++k) {
+        lengths[k] = t->slots[k] != 0 ? t->slot_counts[k] : 0;
+        arrays[k] = slots_of(t->slots[k]);
+    }
+
+    zero_counters(top);
+    vartab_handle cur = top->first_child;
+    while (cur != 0) {
+        var_node* n = node_of(cur);
+        if (n->is_value) {
+            count_leaf(n, node_of(n->parent), arrays, lengths, work);
+        } else {
+            zero_counters(n);
+            if (n->first_child != 0) {
+                cur = n->first_child;
+                continue;
+            }
+        }
+        // The node at cur is done: add a finished structure into its parent, then go on with
+        // the next sibling, or climb to the parent, which is then done as well.
+        for (;;) {
+            n = node_of(cur);
+            if (!n->is_value) add_counters(node_of(n->parent), n);
+            if (n->next != 0) {
+                cur = n->next;
+                break;
+            }
+            cur = n->parent;
+            if (cur == node) {
+                cur = 0;
+                break;
+            }
+        }
+    }
+}

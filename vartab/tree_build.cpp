@@ -1,0 +1,251 @@
+// Building the variable tree from a table's rows: the whole tree, or the variable of one node,
+// reusing the nodes that still belong to a row so that their values survive.
+//
+// A failed allocation never leaves a half-built node linked: a node made in this build is
+// released again, a reused node stays in place with what it still has, and the operation
+// answers its failure value. Element chains are walked in loops; recursion goes by depth only.
+#include "vartab/internal.h"
+
+#include <cstring>
+
+using namespace vartab_detail;
+
+namespace {
+
+// Count tables up to this many rows live on the stack; larger ones on the work heap.
+constexpr int32_t stack_count_entries = 128;
+
+// Takes a value leaf's initial value from the cursor, in slot order.
+void take_initial_value(var_node* n, value_cursor* c) {
+    if (n->u.leaf.kind == VARTAB_TYPE_INTEGER && c->int_values != nullptr) {
+        const int64_t v = c->int_values[c->int_pos++];
+        if (v != VARTAB_NO_INT_VALUE) {
+            n->u.leaf.has_value = 1;
+            n->u.leaf.value.i32 = static_cast<int32_t>(static_cast<uint64_t>(v) & 0xffffffffu);
+        }
+    } else if (n->u.leaf.kind == VARTAB_TYPE_REAL && c->real_values != nullptr) {
+        n->u.leaf.has_value = 1;
+        n->u.leaf.value.real = c->real_values[c->real_pos++];
+    }
+}
+
+// The element count of a row's array: -1 when none is known (scalar, or an Integer row that
+// recorded no value in this build), else 0 or more.
+int32_t element_count(vartab_handle table, const var_row* r, const int32_t* count_table) {
+    const int32_t dim = r->dimension;
+    if (dim == VARTAB_DIM_SCALAR) return -1;
+    if (dim < -1) {
+        const int32_t n = vartab_hooks()->size_query(table_of(table)->table_id, dim);
+        return n < 0 ? 0 : n;
+    }
+    const int32_t pos = vartab_row_position(table, dim);
+    if (pos < 0) return 0;
+    return count_table ? count_table[pos] : -1;
+}
+
+void set_link(vartab_handle parent, vartab_handle prev, vartab_handle node) {
+    if (prev != 0)
+        node_of(prev)->next = node;
+    else
+        node_of(parent)->first_child = node;
+}
+
+// 1 when an existing element can stay the element of the row: an element node of the kind the
+// row's elements have. A chain left from another shape of the row is rebuilt from there.
+int32_t element_fits_row(const var_node* e, const var_row* r) {
+    if (e->dim_code != VARTAB_ELEMENT_NODE) return 0;
+    if (r->type == VARTAB_TYPE_STRUCT) return e->is_value == 0;
+    return e->is_value == 1 && e->u.leaf.kind == r->type;
+}
+
+// Makes the node's chain of elements hold n elements (n -1: keep the existing ones, add none),
+// builds the members of Struct elements and takes initial values. Answers 0 or -1.
+int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle row, int32_t n,
+                       int32_t* count_table, value_cursor* cursor) {
+    vartab_handle prev = 0;
+    vartab_handle cur = node_of(node)->first_child;
+    int32_t i = 0;
+    for (;; ++i) {
+        if (n != -1 && i == n) break;
+        if (cur != 0 && !element_fits_row(node_of(cur), row_of(row))) {
+            set_link(node, prev, 0);
+            vartab_free_tree(cur);
+            cur = 0;
+        }
+        if (cur == 0) {
+            if (n == -1) break;
+            cur = vartab_new_node(row, node, i);
+            if (cur == 0) return -1;
+            set_link(node, prev, cur);
+        }
+        var_node* e = node_of(cur);
+        if (e->is_value) {
+            e->u.leaf.io = row_of(row)->io;
+            if (cursor != nullptr) take_initial_value(e, cursor);
+        } else if (row_of(row)->type == VARTAB_TYPE_STRUCT) {
+            if (vartab_build_children(table, cur, row, count_table, cursor) != 0) return -1;
+        }
+        prev = cur;
+        cur = node_of(cur)->next;
+    }
+    if (cur != 0) {
+        set_link(node, prev, 0);
+        vartab_free_tree(cur);
+    }
+    return 0;
+}
+
+// Appends a node at the end of the chain whose last node is *tail.
+void append_child(vartab_handle parent, vartab_handle* tail, vartab_handle child) {
+    node_of(child)->next = 0;
+    set_link(parent, *tail, child);
+    *tail = child;
+}
+
+} // namespace
+
+extern "C" {
+
+vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
+                                    vartab_handle existing, int32_t* count_table,
+                                    value_cursor* cursor, int32_t row_position) {
+    if (table == 0 || row == 0) return 0;
+    vartab_handle node = existing;
+    if (node == 0) {
+        node = vartab_new_node(row, parent, -1);
+        if (node == 0) return 0;
+    }
+    const var_row* r = row_of(row);
+    var_node* n = node_of(node);
+    // A reused node takes the row's current shape and io (the row may have been edited).
+    n->dim_code = r->dimension;
+    if (n->is_value) {
+        n->u.leaf.io = r->io;
+        if (cursor != nullptr) take_initial_value(n, cursor);
+        if (r->type == VARTAB_TYPE_INTEGER && n->u.leaf.has_value && count_table != nullptr &&
+            row_position >= 0 && row_position < table_of(table)->row_count) {
+            const int32_t v = n->u.leaf.value.i32;
+            count_table[row_position] = v < 0 ? 0 : v;
+        }
+        return node;
+    }
+
+    int32_t failed;
+    if (r->dimension == VARTAB_DIM_SCALAR) {
+        failed = r->type == VARTAB_TYPE_STRUCT
+                     ? vartab_build_children(table, node, row, count_table, cursor)
+                     : 0;
+    } else {
+        const int32_t count = element_count(table, r, count_table);
+        failed = build_elements(table, node, row, count, count_table, cursor);
+    }
+    if (failed == 0) return node;
+    if (existing == 0) vartab_free_tree(node); // not linked anywhere yet
+    return 0;
+}
+
+int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
+                              int32_t* count_table, value_cursor* cursor) {
+    const var_table* t = table_of(table);
+    if (t == nullptr) return 0;
+    if (node == 0 && row == 0) node = t->root;
+    if (node == 0 || t->rows == 0) return 0;
+    int32_t p = -1;
+    int32_t d = -1;
+    if (row != 0) {
+        p = vartab_row_position(table, row_of(row)->id);
+        if (p < 0) return 0;
+        d = row_of(row)->depth;
+    }
+
+    // The old children become the candidates, in their old order.
+    vartab_handle candidates = node_of(node)->first_child;
+    node_of(node)->first_child = 0;
+    vartab_handle tail = 0;
+    int32_t failed = 0;
+
+    for (int32_t pos = p + 1; pos < table_of(table)->row_count; ++pos) {
+        const vartab_handle child_row = row_at(table_of(table), pos);
+        const var_row* cr = row_of(child_row);
+        if (cr->depth > d + 1) continue;
+        if (cr->depth <= d) break;
+
+        vartab_handle before = 0;
+        vartab_handle cand = candidates;
+        while (cand != 0 && !node_fits_row(node_of(cand), cr)) {
+            before = cand;
+            cand = node_of(cand)->next;
+        }
+        if (cand != 0) {
+            const vartab_handle after = node_of(cand)->next;
+            if (before != 0)
+                node_of(before)->next = after;
+            else
+                candidates = after;
+        }
+        const vartab_handle built =
+            vartab_build_variable(table, child_row, node, cand, count_table, cursor, pos);
+        if (built == 0) {
+            // Keep what exists: the reused node (consistent, if incomplete) and the candidates
+            // no row has claimed yet, in their old order.
+            if (cand != 0) append_child(node, &tail, cand);
+            failed = 1;
+            break;
+        }
+        append_child(node, &tail, built);
+    }
+
+    if (failed) {
+        set_link(node, tail, candidates);
+        return -1;
+    }
+    vartab_free_tree(candidates);
+    return 0;
+}
+
+int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
+    if (cursor != nullptr) {
+        cursor->int_pos = 0;
+        cursor->real_pos = 0;
+    }
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->rows == 0) return 0;
+
+    // One count entry per row position, all -1 (no count recorded) at the start.
+    int32_t stack_table[stack_count_entries];
+    int32_t* count_table = stack_table;
+    const int32_t rows = t->row_count;
+    if (rows > stack_count_entries) {
+        count_table =
+            static_cast<int32_t*>(work_malloc(sizeof(int32_t) * static_cast<size_t>(rows)));
+        if (count_table == nullptr) return -1;
+    }
+    for (int32_t i = 0; i < rows; ++i)
+        count_table[i] = -1;
+
+    int32_t result = 0;
+    vartab_handle node = start;
+    if (node != 0 && node_of(node)->dim_code == VARTAB_ELEMENT_NODE) node = node_of(node)->parent;
+    if (node != 0 && node_of(node)->parent != 0) {
+        // The variable of the start node: the first row of its name, if it still fits the node.
+        const char* name = static_cast<const char*>(deref(node_of(node)->name));
+        for (int32_t pos = 0; name != nullptr && pos < rows; ++pos) {
+            const vartab_handle row = row_at(table_of(table), pos);
+            const var_row* r = row_of(row);
+            if (std::strcmp(name_of_row(r).text, name) != 0) continue;
+            if (node_fits_row(node_of(node), r)) {
+                const vartab_handle parent = node_of(node)->parent;
+                if (vartab_build_variable(table, row, parent, node, count_table, cursor, pos) == 0)
+                    result = -1;
+            }
+            break;
+        }
+    } else {
+        result = vartab_build_children(table, table_of(table)->root, 0, count_table, cursor);
+    }
+
+    if (count_table != stack_table) work_free(count_table);
+    return result;
+}
+
+} // extern "C"
