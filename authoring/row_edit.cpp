@@ -169,7 +169,11 @@ vartab_text vartab_check_row(vartab_handle table, int32_t row) {
     if (row < 0 || row >= t->row_count) return fixed_text(msg_invalid_row);
     var_row* r = row_record(t, row);
     if (r == nullptr) return fixed_text(msg_empty_row);
-    if (r->name[0] == '\0' || vartab_check_name(table, r->name, row) != VARTAB_NAME_OK)
+    char name[VARTAB_ROW_NAME_SIZE]; // checked within the field, terminated or not
+    const size_t len = row_name_length(r);
+    std::memcpy(name, r->name, len);
+    name[len] = '\0';
+    if (len == 0 || vartab_check_name(table, name, row) != VARTAB_NAME_OK)
         return fixed_text(msg_bad_name);
     if (r->depth <= 0) return fixed_text("");
 

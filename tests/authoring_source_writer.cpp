@@ -244,14 +244,15 @@ TEST(AuthoringWriter, FailuresLeaveTheTargetAlone) {
     EXPECT_EQ(dir.entries(), 1u);
 }
 
-// The directory refuses new files to an unprivileged user: the writer, run as one, answers 1
-// and the existing target stays as it was.
+// The directory refuses new files to an unprivileged user: the writer, run as one (root drops
+// to nobody in a child, since directory permissions do not bind root), answers 1 and the
+// existing target stays as it was.
 TEST(AuthoringWriter, DirectoryWithoutWritePermission) {
     scratch_dir dir;
-    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
     const std::string target = dir / "conf.f";
     spit(target, "earlier source\n");
     ASSERT_EQ(chmod(target.c_str(), 0666), 0); // the file itself would take writes
+    ASSERT_EQ(chmod(dir.path.c_str(), 0555), 0);
     table_guard g{make_table({{"A", 1, -1, 0, 1}})};
     int status = in_child([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;

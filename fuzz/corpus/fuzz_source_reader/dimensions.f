@@ -1,0 +1,24 @@
+      INTEGER FUNCTION DIMS(NVARS,ICOL,IROW)
+      PARAMETER (IPARAM_NVARS=10)
+      INTEGER IVARIABLES(8,IPARAM_NVARS), IVRSN
+      DATA IVARIABLES/
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_0,  1,  -1,  0,  1,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_1,  1,  -2,  0,  2,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_2,  1,  -13,  0,  3,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_3,  1,  -14,  0,  1,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_4,  1,  -15,  0,  2,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_5,  1,  -16,  0,  3,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_6,  1,  -23,  0,  1,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_7,  1,  -24,  0,  2,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_8,  1,  -25,  0,  3,
+     1  4HDIME,  4HNSIO,  4HN_CO,  4HDE_9,  1,  -26,  0,  1/
+
+      DATA IVRSN/2147483647/
+      NVARS = IPARAM_NVARS
+      IF(IROW .EQ. 0) THEN
+          DIMS=IVRSN
+      ELSE IF(IROW .LE. NVARS) THEN
+          DIMS=IVARIABLES(ICOL,IROW)
+      ENDIF
+      RETURN
+      END
