@@ -8,14 +8,6 @@
 using namespace vartab_detail;
 using namespace leaf_walk;
 
-namespace {
-
-int32_t text_block_size(vartab_handle text) {
-    return static_cast<int32_t>(std::strlen(static_cast<const char*>(deref(text))) + 1);
-}
-
-} // namespace
-
 extern "C" vartab_handle vartab_copy_text(const char* text) {
     if (text == nullptr) return 0;
     const size_t len = std::strlen(text);

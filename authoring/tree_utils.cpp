@@ -60,15 +60,12 @@ extern "C" int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, 
     return 0;
 }
 
+// The tree build's own rule, so that the two can never disagree.
 extern "C" int32_t vartab_row_matches_node(vartab_handle row, vartab_handle node) {
     const var_row* r = row_of(row);
     const var_node* n = node_of(node);
     if (r == nullptr || n == nullptr) return 0;
-    const char* name = static_cast<const char*>(deref(n->name));
-    if (name == nullptr || std::strncmp(name, r->name, VARTAB_ROW_NAME_SIZE) != 0) return 0;
-    const bool scalar_value = r->type != VARTAB_TYPE_STRUCT && r->dimension == VARTAB_DIM_SCALAR;
-    if (scalar_value) return n->is_value == 1 && n->u.leaf.kind == r->type ? 1 : 0;
-    return n->is_value == 0 ? 1 : 0;
+    return node_fits_row(n, r) ? 1 : 0;
 }
 
 extern "C" vartab_handle vartab_take_matching_node(var_node** head, vartab_handle* head_handle,

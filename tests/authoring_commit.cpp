@@ -1,10 +1,12 @@
 // Committing an edited table onto a live one (and without one), the refresh and the checked
 // rebuild, with exactly the host calls each makes; and the small tree and memory utilities.
 #include "authoring/authoring.h"
-#include "tests/authoring_fixture.h"
-#include "tests/authoring_recorder.h"
+#include "tests/authoring_host_calls.h"
+#include "tests/support/vartab_suite.h"
+#include "vartab/internal.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,21 +14,23 @@
 namespace {
 
 using namespace authoring_test;
+using table_builder::make_table;
 using vartab_detail::deref;
 using vartab_detail::node_of;
+using vartab_detail::table_of;
+using lines = hook_recorder::lines;
+
+var_row* row(vartab_handle t, int32_t position) {
+    return vartab_detail::row_of(vartab_detail::row_at(table_of(t), position));
+}
 
 constexpr int32_t live_id = 11;
 constexpr int32_t edited_id = 22;
 
-vartab_handle with_id(vartab_handle t, int32_t id) {
-    table_of(t)->table_id = id;
-    return t;
-}
-
 // N dimensions X; C is a text. Built with N = 2, X = {1.5, 2.5}, then C set to "hi".
 vartab_handle live_table() {
     vartab_handle t =
-        with_id(make_table({{"N", 0, -1, 0, 1}, {"X", 1, 0, 0, 2}, {"C", 2, -1, 0, 3}}), live_id);
+        make_table(live_id, {{"N", 0, -1, 0, 1}, {"X", 1, 0, 0, 2}, {"C", 2, -1, 0, 3}});
     const int64_t ints[] = {2};
     const double reals[] = {1.5, 2.5};
     EXPECT_EQ(vartab_rebuild_with_values(t, ints, reals), 0);
@@ -42,22 +46,25 @@ double real_of(vartab_handle t, const char* name, int32_t element) {
     return v ? *static_cast<const double*>(v) : std::nan("");
 }
 
-class Commit : public ::testing::Test {
+class Commit : public vartab_suite {
   protected:
-    recorder_scope hooks;
     vartab_handle live = 0;
 
     void SetUp() override {
+        vartab_suite::SetUp();
         live = live_table();
-        hooks.take();
+        hook_recorder::clear();
     }
-    void TearDown() override { vartab_destroy(live); }
+    void TearDown() override {
+        vartab_destroy(live);
+        vartab_suite::TearDown();
+    }
 };
 
-TEST_F(Commit, OntoALiveTableKeepsHandleTreeAndValuesAndTakesTheEditedRows) {
+TEST_P(Commit, OntoALiveTableKeepsHandleTreeAndValuesAndTakesTheEditedRows) {
     // The edited form keeps N and X, drops C and adds R.
     const vartab_handle edited =
-        with_id(make_table({{"N", 0, -1, 0, 1}, {"X", 1, 0, 0, 2}, {"R", 1, -1, 0, 1}}), edited_id);
+        make_table(edited_id, {{"N", 0, -1, 0, 1}, {"X", 1, 0, 0, 2}, {"R", 1, -1, 0, 1}});
     table_of(edited)->version = 12345;
     std::strcpy(table_of(edited)->function_name, "EDITED");
     const var_table before = *table_of(live);
@@ -66,10 +73,9 @@ TEST_F(Commit, OntoALiveTableKeepsHandleTreeAndValuesAndTakesTheEditedRows) {
     EXPECT_EQ(vartab_commit(live, edited), VARTAB_COMMITTED);
 
     // Real slots grow by R (no value); the char slot of C goes, cleared at the host.
-    EXPECT_EQ(hooks.take(),
-              (std::vector<hook_event>{store_null(edited_id, -1, 0), notice(edited_id, 1, 3),
-                                       store_null(edited_id, 1, 2), notice(edited_id, 2, 0),
-                                       store_null(edited_id, 2, 0)}));
+    EXPECT_EQ(host_calls(), (lines{store_null(edited_id, -1, 0), notice(edited_id, 1, 3),
+                                   store_null(edited_id, 1, 2), notice(edited_id, 2, 0),
+                                   store_null(edited_id, 2, 0)}));
     const var_table* t = table_of(live);
     EXPECT_EQ(t->root, before.root);
     EXPECT_EQ(t->rows, taken.rows);
@@ -89,34 +95,31 @@ TEST_F(Commit, OntoALiveTableKeepsHandleTreeAndValuesAndTakesTheEditedRows) {
     EXPECT_EQ(vartab_element_count(live, "X", nullptr, 0), 2);
 }
 
-TEST_F(Commit, AFailingFormChangesNeitherTable) {
-    const vartab_handle edited =
-        with_id(make_table({{"N", 0, -1, 0, 1}, {"", 1, -1, 0, 1}}), edited_id);
+TEST_P(Commit, AFailingFormChangesNeitherTable) {
+    const vartab_handle edited = make_table(edited_id, {{"N", 0, -1, 0, 1}, {"", 1, -1, 0, 1}});
     table_guard g{edited};
     const var_table live_before = *table_of(live);
     const var_table edited_before = *table_of(edited);
 
     EXPECT_EQ(vartab_commit(live, edited), VARTAB_NOT_COMMITTED);
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_null(edited_id, -1, 0)});
+    EXPECT_EQ(host_calls(), lines{store_null(edited_id, -1, 0)});
     EXPECT_EQ(std::memcmp(table_of(live), &live_before, sizeof live_before), 0);
     EXPECT_EQ(std::memcmp(table_of(edited), &edited_before, sizeof edited_before), 0);
     EXPECT_EQ(real_of(live, "X", 1), 2.5);
 
     // An empty form fails too.
-    table_guard empty{with_id(vartab_create(0), edited_id)};
-    EXPECT_EQ(vartab_commit(live, empty.t), VARTAB_NOT_COMMITTED);
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_null(edited_id, -1, 0)});
+    table_guard empty{vartab_create(edited_id)};
+    EXPECT_EQ(vartab_commit(live, empty.table), VARTAB_NOT_COMMITTED);
+    EXPECT_EQ(host_calls(), lines{store_null(edited_id, -1, 0)});
 }
 
-TEST_F(Commit, WithoutALiveTableTheEditedTableBecomesLive) {
-    const vartab_handle edited =
-        with_id(make_table({{"I", 0, -1, 0, 1}, {"R", 1, -1, 0, 2}}), edited_id);
+TEST_P(Commit, WithoutALiveTableTheEditedTableBecomesLive) {
+    const vartab_handle edited = make_table(edited_id, {{"I", 0, -1, 0, 1}, {"R", 1, -1, 0, 2}});
     table_guard g{edited};
     EXPECT_EQ(vartab_commit(0, edited), VARTAB_COMMITTED);
-    EXPECT_EQ(hooks.take(),
-              (std::vector<hook_event>{store_null(edited_id, -1, 0), notice(edited_id, 0, 1),
-                                       store_null(edited_id, 0, 0), notice(edited_id, 1, 1),
-                                       store_null(edited_id, 1, 0)}));
+    EXPECT_EQ(host_calls(), (lines{store_null(edited_id, -1, 0), notice(edited_id, 0, 1),
+                                   store_null(edited_id, 0, 0), notice(edited_id, 1, 1),
+                                   store_null(edited_id, 1, 0)}));
     const var_node* root = node_of(table_of(edited)->root);
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(static_cast<const char*>(deref(root->name)), VARTAB_ROOT_NAME);
@@ -128,63 +131,60 @@ TEST_F(Commit, WithoutALiveTableTheEditedTableBecomesLive) {
     // and the slots that it finds equal push nothing.
     const double r = 3.0;
     EXPECT_EQ(vartab_io_set_value(edited, 0, &r, 1), nullptr);
-    hooks.take();
+    hook_recorder::clear();
     EXPECT_EQ(vartab_commit(0, edited), VARTAB_COMMITTED);
-    EXPECT_EQ(hooks.take(),
-              (std::vector<hook_event>{store_null(edited_id, -1, 0), store_null(edited_id, 1, 0)}));
+    EXPECT_EQ(host_calls(), (lines{store_null(edited_id, -1, 0), store_null(edited_id, 1, 0)}));
 }
 
-TEST_F(Commit, WithoutAnEditedTableNothingHappens) {
+TEST_P(Commit, WithoutAnEditedTableNothingHappens) {
     const var_table before = *table_of(live);
     EXPECT_EQ(vartab_commit(live, 0), VARTAB_NOT_COMMITTED);
     EXPECT_EQ(vartab_commit(0, 0), VARTAB_NOT_COMMITTED);
-    EXPECT_TRUE(hooks.take().empty());
+    EXPECT_TRUE(host_calls().empty());
     EXPECT_EQ(std::memcmp(table_of(live), &before, sizeof before), 0);
 }
 
 // Committing a table onto itself must not destroy it: it is rebuilt in place from its rows.
-TEST_F(Commit, OntoItselfIsARefresh) {
+TEST_P(Commit, OntoItselfIsARefresh) {
     const var_table before = *table_of(live);
     EXPECT_EQ(vartab_commit(live, live), VARTAB_COMMITTED);
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_null(live_id, -1, 0)});
+    EXPECT_EQ(host_calls(), lines{store_null(live_id, -1, 0)});
     EXPECT_EQ(std::memcmp(table_of(live), &before, sizeof before), 0);
     EXPECT_EQ(real_of(live, "X", 1), 2.5);
 }
 
-TEST_F(Commit, RefreshFollowsChangedRowsAndKeepsValues) {
+TEST_P(Commit, RefreshFollowsChangedRowsAndKeepsValues) {
     ASSERT_EQ(vartab_insert_row(live, 3), 3);
     std::strcpy(row(live, 3)->name, "W");
     const vartab_handle root = table_of(live)->root;
     EXPECT_EQ(vartab_refresh(live), 0);
-    EXPECT_EQ(hooks.take(),
-              (std::vector<hook_event>{notice(live_id, 1, 3), store_null(live_id, 1, 2)}));
+    EXPECT_EQ(host_calls(), (lines{notice(live_id, 1, 3), store_null(live_id, 1, 2)}));
     EXPECT_EQ(table_of(live)->root, root);
     EXPECT_EQ(real_of(live, "X", 0), 1.5);
 
     EXPECT_EQ(vartab_refresh(0), -1);
     // A table without a tree gets one.
-    table_guard bare{make_table({{"Q", 1, -1, 0, 1}})};
-    EXPECT_EQ(vartab_io_count(bare.t, 0), 0);
-    EXPECT_EQ(vartab_refresh(bare.t), 0);
-    EXPECT_EQ(hooks.take(), (std::vector<hook_event>{notice(7, 1, 1), store_null(7, 1, 0)}));
-    EXPECT_EQ(vartab_io_count(bare.t, 0), 1);
+    table_guard bare{make_table(7, {{"Q", 1, -1, 0, 1}})};
+    EXPECT_EQ(vartab_io_count(bare.table, 0), 0);
+    EXPECT_EQ(vartab_refresh(bare.table), 0);
+    EXPECT_EQ(host_calls(), (lines{notice(7, 1, 1), store_null(7, 1, 0)}));
+    EXPECT_EQ(vartab_io_count(bare.table, 0), 1);
 }
 
-TEST_F(Commit, ValidateAndRebuildRebuildsOnlyAPassingForm) {
-    table_guard bad{make_table({{"A", 1, -1, 0, 1}, {"B", 1, -1, 1, 1}})}; // B has no parent
-    ASSERT_EQ(vartab_rebuild(bad.t, nullptr), 0);
-    hooks.take();
-    const var_table before = *table_of(bad.t);
-    EXPECT_EQ(vartab_validate_and_rebuild(bad.t), 1);
-    EXPECT_TRUE(hooks.take().empty());
-    EXPECT_EQ(table_of(bad.t)->root, before.root);
-    EXPECT_EQ(std::memcmp(table_of(bad.t)->slots, before.slots, sizeof before.slots), 0);
+TEST_P(Commit, ValidateAndRebuildRebuildsOnlyAPassingForm) {
+    table_guard bad{make_table(7, {{"A", 1, -1, 0, 1}, {"B", 1, -1, 1, 1}})}; // B has no parent
+    ASSERT_EQ(vartab_rebuild(bad.table, nullptr), 0);
+    hook_recorder::clear();
+    const var_table before = *table_of(bad.table);
+    EXPECT_EQ(vartab_validate_and_rebuild(bad.table), 1);
+    EXPECT_TRUE(host_calls().empty());
+    EXPECT_EQ(table_of(bad.table)->root, before.root);
+    EXPECT_EQ(std::memcmp(table_of(bad.table)->slots, before.slots, sizeof before.slots), 0);
 
     // The live table passes: its tree and slots are made afresh, without the old values.
     EXPECT_EQ(vartab_validate_and_rebuild(live), 0);
-    EXPECT_EQ(hooks.take(),
-              (std::vector<hook_event>{notice(live_id, 0, 1), store_null(live_id, 0, 0),
-                                       notice(live_id, 2, 1), store_null(live_id, 2, 0)}));
+    EXPECT_EQ(host_calls(), (lines{notice(live_id, 0, 1), store_null(live_id, 0, 0),
+                                   notice(live_id, 2, 1), store_null(live_id, 2, 0)}));
     EXPECT_EQ(vartab_element_count(live, "X", nullptr, 0), -1); // N has no value: no elements
     EXPECT_EQ(vartab_validate_and_rebuild(0), 1);
 }
@@ -202,7 +202,7 @@ vartab_handle structure(const char* name) {
     return h;
 }
 
-TEST(TreeUtils, FillValueLeafMakesALeafWithoutValue) {
+TEST_P(Commit, FillValueLeafMakesALeafWithoutValue) {
     const vartab_handle h = vartab_alloc_zeroed(1, sizeof(var_node));
     std::memset(deref(h), 0x5a, sizeof(var_node));
     const vartab_handle parent = 0x1234;
@@ -227,15 +227,15 @@ TEST(TreeUtils, FillValueLeafMakesALeafWithoutValue) {
     vartab_free_tree(h);
 }
 
-TEST(TreeUtils, RowMatchesNodeByNameAndCategory) {
-    table_guard g{make_table({{"S", 3, -1, 0, 1},
-                              {"N", 0, 1, 0, 1},
-                              {"R", 1, -1, 0, 1},
-                              {"SA", 3, VARTAB_DIM_INLET, 0, 1}})};
-    const vartab_handle s = vartab_detail::row_at(table_of(g.t), 0);
-    const vartab_handle n = vartab_detail::row_at(table_of(g.t), 1);
-    const vartab_handle r = vartab_detail::row_at(table_of(g.t), 2);
-    const vartab_handle sa = vartab_detail::row_at(table_of(g.t), 3);
+TEST_P(Commit, RowMatchesNodeByNameAndCategory) {
+    table_guard g{make_table(7, {{"S", 3, -1, 0, 1},
+                                 {"N", 0, 1, 0, 1},
+                                 {"R", 1, -1, 0, 1},
+                                 {"SA", 3, VARTAB_DIM_INLET, 0, 1}})};
+    const vartab_handle s = vartab_detail::row_at(table_of(g.table), 0);
+    const vartab_handle n = vartab_detail::row_at(table_of(g.table), 1);
+    const vartab_handle r = vartab_detail::row_at(table_of(g.table), 2);
+    const vartab_handle sa = vartab_detail::row_at(table_of(g.table), 3);
     const vartab_handle s_node = structure("S"), n_leaf = leaf("N", 0), n_node = structure("N"),
                         r_leaf = leaf("R", 1), r_int = leaf("R", 0), r_node = structure("R"),
                         sa_node = structure("SA");
@@ -258,11 +258,11 @@ TEST(TreeUtils, RowMatchesNodeByNameAndCategory) {
         vartab_free_tree(h);
 }
 
-TEST(TreeUtils, TakeMatchingNodeUnlinksTheFirstMatch) {
-    table_guard g{make_table({{"A", 1, -1, 0, 1}, {"B", 3, -1, 0, 1}, {"Z", 1, -1, 0, 1}})};
-    const vartab_handle ra = vartab_detail::row_at(table_of(g.t), 0);
-    const vartab_handle rb = vartab_detail::row_at(table_of(g.t), 1);
-    const vartab_handle rz = vartab_detail::row_at(table_of(g.t), 2);
+TEST_P(Commit, TakeMatchingNodeUnlinksTheFirstMatch) {
+    table_guard g{make_table(7, {{"A", 1, -1, 0, 1}, {"B", 3, -1, 0, 1}, {"Z", 1, -1, 0, 1}})};
+    const vartab_handle ra = vartab_detail::row_at(table_of(g.table), 0);
+    const vartab_handle rb = vartab_detail::row_at(table_of(g.table), 1);
+    const vartab_handle rz = vartab_detail::row_at(table_of(g.table), 2);
     const vartab_handle a = leaf("A", 1), b = structure("B"), c = leaf("C", 0);
     node_of(a)->next = b;
     node_of(b)->next = c;
@@ -290,7 +290,7 @@ TEST(TreeUtils, TakeMatchingNodeUnlinksTheFirstMatch) {
         vartab_free_tree(h);
 }
 
-TEST(TreeUtils, SnapshotsCompareNumbersAndTextHandles) {
+TEST_P(Commit, SnapshotsCompareNumbersAndTextHandles) {
     const vartab_handle r = leaf("R", 1), t = leaf("T", 2);
     vartab_value_snapshot s;
     vartab_snapshot_value(&s, r);
@@ -328,15 +328,15 @@ TEST(TreeUtils, SnapshotsCompareNumbersAndTextHandles) {
         vartab_free_tree(h);
 }
 
-TEST(TreeUtils, ValuesBeforeSumsTheSiblingsBeforeTheChild) {
-    table_guard g{make_table({{"S", 3, -1, 0, 1},
-                              {"X", 1, -1, 1, 1},
-                              {"I", 0, -1, 1, 1},
-                              {"A", 1, VARTAB_DIM_INLET, 0, 1},
-                              {"C", 2, -1, 0, 1},
-                              {"R", 1, -1, 0, 1}})};
-    ASSERT_EQ(vartab_rebuild(g.t, nullptr), 0);
-    const vartab_handle root = table_of(g.t)->root;
+TEST_P(Commit, ValuesBeforeSumsTheSiblingsBeforeTheChild) {
+    table_guard g{make_table(7, {{"S", 3, -1, 0, 1},
+                                 {"X", 1, -1, 1, 1},
+                                 {"I", 0, -1, 1, 1},
+                                 {"A", 1, VARTAB_DIM_INLET, 0, 1},
+                                 {"C", 2, -1, 0, 1},
+                                 {"R", 1, -1, 0, 1}})};
+    ASSERT_EQ(vartab_rebuild(g.table, nullptr), 0);
+    const vartab_handle root = table_of(g.table)->root;
     std::vector<vartab_handle> kids;
     for (vartab_handle h = node_of(root)->first_child; h; h = node_of(h)->next)
         kids.push_back(h);
@@ -350,7 +350,7 @@ TEST(TreeUtils, ValuesBeforeSumsTheSiblingsBeforeTheChild) {
     EXPECT_EQ(vartab_values_before(0, kids[3], 1), 0);
 }
 
-TEST(TreeUtils, AllocZeroedRefusesSizesThatDoNotFit) {
+TEST_P(Commit, AllocZeroedRefusesSizesThatDoNotFit) {
     const vartab_handle h = vartab_alloc_zeroed(3, 4);
     ASSERT_NE(h, 0u);
     const unsigned char zero[12] = {};
@@ -364,7 +364,7 @@ TEST(TreeUtils, AllocZeroedRefusesSizesThatDoNotFit) {
         EXPECT_EQ(vartab_alloc_zeroed(k.count, k.size), 0u) << k.count << " x " << k.size;
 }
 
-TEST(TreeUtils, ReverseHandlesAndBigEndianInts) {
+TEST_P(Commit, ReverseHandlesAndBigEndianInts) {
     std::vector<vartab_handle> odd = {1, 2, 3}, even = {1, 2, 3, 4}, one = {9};
     vartab_reverse_handles(odd.data(), 3);
     vartab_reverse_handles(even.data(), 4);
@@ -384,5 +384,7 @@ TEST(TreeUtils, ReverseHandlesAndBigEndianInts) {
               (std::vector<unsigned char>{0xff, 0xff, 0xff, 0xfe}));
     EXPECT_EQ(vartab_put_int32_be(nullptr, 5), nullptr);
 }
+
+VARTAB_SUITE_MODES(Commit);
 
 } // namespace

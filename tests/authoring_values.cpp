@@ -1,50 +1,58 @@
 // Positional access to value leaves: the input and output lists, slot walks, path texts with
 // their cuts, and setting and clearing values with exactly the host pushes that follow.
 #include "authoring/authoring.h"
-#include "tests/authoring_fixture.h"
-#include "tests/authoring_recorder.h"
+#include "tests/authoring_host_calls.h"
+#include "tests/support/vartab_suite.h"
+#include "vartab/internal.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace authoring_test;
+using table_builder::make_table;
 using vartab_detail::deref;
 using vartab_detail::node_of;
+using vartab_detail::table_of;
+using lines = hook_recorder::lines;
 
 constexpr int32_t input = 0;
 constexpr int32_t output = 1;
-constexpr int32_t id = 7; // make_table's table id
+constexpr int32_t id = 7;
 
 // S(0..1){X, T{Y}}, A(0..1), C, P{K, Z(K)}: two Struct elements, a host-dimensioned array, a text
 // in both lists, and an array dimensioned by an integer of the same structure.
 vartab_handle sample_table() {
-    return make_table({{"S", 3, VARTAB_DIM_COMPONENTS, 0, 1},
-                       {"X", 1, -1, 1, 1},
-                       {"T", 3, -1, 1, 1},
-                       {"Y", 1, -1, 2, 3},
-                       {"A", 1, VARTAB_DIM_INLET, 0, 2},
-                       {"C", 2, -1, 0, 3},
-                       {"P", 3, -1, 0, 1},
-                       {"K", 0, -1, 1, 1},
-                       {"Z", 1, 7, 1, 2}});
+    return make_table(id, {{"S", 3, VARTAB_DIM_COMPONENTS, 0, 1},
+                           {"X", 1, -1, 1, 1},
+                           {"T", 3, -1, 1, 1},
+                           {"Y", 1, -1, 2, 3},
+                           {"A", 1, VARTAB_DIM_INLET, 0, 2},
+                           {"C", 2, -1, 0, 3},
+                           {"P", 3, -1, 0, 1},
+                           {"K", 0, -1, 1, 1},
+                           {"Z", 1, 7, 1, 2}});
 }
 
-class RowValues : public ::testing::Test {
+class RowValues : public vartab_suite {
   protected:
-    recorder_scope hooks;
     vartab_handle t = 0;
 
     void SetUp() override {
-        recorder().answers[VARTAB_DIM_COMPONENTS] = 2;
-        recorder().answers[VARTAB_DIM_INLET] = 2;
+        vartab_suite::SetUp();
+        hook_recorder::answer(VARTAB_DIM_COMPONENTS, 2);
+        hook_recorder::answer(VARTAB_DIM_INLET, 2);
         t = sample_table();
         ASSERT_EQ(vartab_rebuild(t, nullptr), 0);
-        hooks.take();
+        hook_recorder::clear();
     }
-    void TearDown() override { vartab_destroy(t); }
+    void TearDown() override {
+        vartab_destroy(t);
+        vartab_suite::TearDown();
+    }
 
     std::string io_path(int32_t row, int32_t selector) {
         char buf[64];
@@ -56,7 +64,7 @@ class RowValues : public ::testing::Test {
     }
 };
 
-TEST_F(RowValues, ListsHoldTheirLeavesInPreOrder) {
+TEST_P(RowValues, ListsHoldTheirLeavesInPreOrder) {
     struct expect {
         int32_t selector;
         const char* path;
@@ -86,10 +94,10 @@ TEST_F(RowValues, ListsHoldTheirLeavesInPreOrder) {
     // A leaf of both lists is one node.
     EXPECT_EQ(vartab_io_node(t, 1, input), vartab_io_node(t, 0, output));
     EXPECT_EQ(vartab_io_node(t, 4, input), vartab_io_node(t, 4, output));
-    EXPECT_TRUE(hooks.take().empty()); // reading tells the host nothing
+    EXPECT_TRUE(host_calls().empty()); // reading tells the host nothing
 }
 
-TEST_F(RowValues, RowsOutsideTheListAnswerEachOperationsMessage) {
+TEST_P(RowValues, RowsOutsideTheListAnswerEachOperationsMessage) {
     char buf[16] = "untouched";
     int32_t kind = -9;
     const void* value = &kind;
@@ -105,19 +113,19 @@ TEST_F(RowValues, RowsOutsideTheListAnswerEachOperationsMessage) {
     EXPECT_STREQ(buf, "untouched");
     EXPECT_EQ(kind, -9);
     EXPECT_EQ(value, &kind);
-    EXPECT_TRUE(hooks.take().empty());
+    EXPECT_TRUE(host_calls().empty());
 
     // Missing table, a table without a tree.
     EXPECT_STREQ(vartab_io_path(0, 0, input, buf, sizeof buf), "Invalid table.");
     EXPECT_STREQ(vartab_io_kind(0, 0, &kind, input), "Invalid row number.");
     table_guard bare{sample_table()};
-    EXPECT_STREQ(vartab_io_path(bare.t, 0, input, buf, sizeof buf), "Arrays not initialized.");
-    EXPECT_STREQ(vartab_io_value(bare.t, 0, &value, input), "Invalid row number.");
-    EXPECT_EQ(vartab_io_count(bare.t, input), 0);
-    EXPECT_EQ(table_of(bare.t)->root, 0u);
+    EXPECT_STREQ(vartab_io_path(bare.table, 0, input, buf, sizeof buf), "Arrays not initialized.");
+    EXPECT_STREQ(vartab_io_value(bare.table, 0, &value, input), "Invalid row number.");
+    EXPECT_EQ(vartab_io_count(bare.table, input), 0);
+    EXPECT_EQ(table_of(bare.table)->root, 0u);
 }
 
-TEST_F(RowValues, PathTextsAreCutToTheTextSize) {
+TEST_P(RowValues, PathTextsAreCutToTheTextSize) {
     struct cut {
         int32_t size;
         const char* text;
@@ -147,7 +155,7 @@ TEST_F(RowValues, PathTextsAreCutToTheTextSize) {
     EXPECT_STREQ(buf, "abc");
 }
 
-TEST_F(RowValues, SlotPathsNameTheLeafOfEachSlotWithItsIo) {
+TEST_P(RowValues, SlotPathsNameTheLeafOfEachSlotWithItsIo) {
     struct expect {
         int32_t kind;
         int32_t slot;
@@ -183,25 +191,24 @@ TEST_F(RowValues, SlotPathsNameTheLeafOfEachSlotWithItsIo) {
 
     // A table without a tree answers null and is not built by the question.
     table_guard bare{sample_table()};
-    EXPECT_EQ(vartab_slot_path(bare.t, 1, 0, &io, buf, sizeof buf), nullptr);
-    EXPECT_EQ(table_of(bare.t)->root, 0u);
+    EXPECT_EQ(vartab_slot_path(bare.table, 1, 0, &io, buf, sizeof buf), nullptr);
+    EXPECT_EQ(table_of(bare.table)->root, 0u);
 }
 
-TEST_F(RowValues, SlotPathOfTheFirstRealInAnArrayUnderTheRoot) {
-    table_guard a{make_table({{"A", 1, VARTAB_DIM_INLET, 0, 2}, {"B", 1, -1, 0, 1}})};
-    ASSERT_EQ(vartab_rebuild(a.t, nullptr), 0);
+TEST_P(RowValues, SlotPathOfTheFirstRealInAnArrayUnderTheRoot) {
+    table_guard a{make_table(1, {{"A", 1, VARTAB_DIM_INLET, 0, 2}, {"B", 1, -1, 0, 1}})};
+    ASSERT_EQ(vartab_rebuild(a.table, nullptr), 0);
     char buf[8];
     int32_t io = 0;
-    EXPECT_EQ(vartab_slot_path(a.t, 1, 0, &io, buf, sizeof buf), buf);
+    EXPECT_EQ(vartab_slot_path(a.table, 1, 0, &io, buf, sizeof buf), buf);
     EXPECT_STREQ(buf, "A(0)");
     EXPECT_EQ(io, 2);
 }
 
 // A chain of 30 Structs of 19-character names: the path text (about 600 characters) is cut at
 // the longest path text, and never written past the caller's size.
-TEST_F(RowValues, LongPathTextsAreCutAtTheLimit) {
+TEST_P(RowValues, LongPathTextsAreCutAtTheLimit) {
     std::vector<std::string> names;
-    std::vector<row_spec> rows;
     std::string full;
     for (int32_t d = 0; d <= 30; ++d) {
         std::string n = "N" + std::to_string(d);
@@ -212,7 +219,7 @@ TEST_F(RowValues, LongPathTextsAreCutAtTheLimit) {
     vartab_handle deep = vartab_create(1);
     for (int32_t d = 0; d <= 30; ++d) {
         vartab_insert_row(deep, d);
-        var_row* r = row(deep, d);
+        var_row* r = vartab_detail::row_of(vartab_detail::row_at(table_of(deep), d));
         ASSERT_NE(r, nullptr);
         std::snprintf(r->name, sizeof r->name, "%s", names[d].c_str());
         r->type = d < 30 ? 3 : 1;
@@ -237,20 +244,20 @@ TEST_F(RowValues, LongPathTextsAreCutAtTheLimit) {
     EXPECT_EQ(small[50], 'x');
 }
 
-TEST_F(RowValues, SettingAndClearingThroughRowsPushesExactlyTheChangedSlot) {
+TEST_P(RowValues, SettingAndClearingThroughRowsPushesExactlyTheChangedSlot) {
     const double x = 2.5;
     EXPECT_EQ(vartab_io_set_value(t, 0, &x, input), nullptr); // S(0).X, real slot 0
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_real(id, 0, 2.5)});
+    EXPECT_EQ(host_calls(), lines{store_real(id, 0, 2.5)});
     const void* v = nullptr;
     EXPECT_EQ(vartab_io_value(t, 0, &v, input), nullptr);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(*static_cast<const double*>(v), 2.5);
 
     EXPECT_EQ(vartab_io_set_value(t, 0, &x, input), nullptr); // the same real pushes nothing
-    EXPECT_TRUE(hooks.take().empty());
+    EXPECT_TRUE(host_calls().empty());
 
     EXPECT_EQ(vartab_io_set_value(t, 0, nullptr, input), nullptr); // clear
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_null(id, 1, 0)});
+    EXPECT_EQ(host_calls(), lines{store_null(id, 1, 0)});
     EXPECT_EQ(vartab_io_value(t, 0, &v, input), nullptr);
     EXPECT_EQ(v, nullptr);
     EXPECT_EQ(io_leaf(0, input)->u.leaf.has_value, 0);
@@ -258,12 +265,12 @@ TEST_F(RowValues, SettingAndClearingThroughRowsPushesExactlyTheChangedSlot) {
 
     // The text C is output row 4 and char slot 0.
     EXPECT_EQ(vartab_io_set_value(t, 4, "abc", output), nullptr);
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_text(id, 0, "abc")});
+    EXPECT_EQ(host_calls(), lines{store_text(id, 0, "abc")});
     EXPECT_EQ(vartab_io_value(t, 4, &v, input), nullptr);
     EXPECT_STREQ(static_cast<const char*>(v), "abc");
 
     EXPECT_EQ(vartab_io_set_value(t, 4, nullptr, output), nullptr);
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_null(id, 2, 0)});
+    EXPECT_EQ(host_calls(), lines{store_null(id, 2, 0)});
     const var_node* c = io_leaf(4, output);
     EXPECT_EQ(c->u.leaf.has_value, 0);
     ASSERT_NE(c->u.leaf.value.text, 0u); // a cleared text is an empty text of the leaf's own
@@ -272,33 +279,32 @@ TEST_F(RowValues, SettingAndClearingThroughRowsPushesExactlyTheChangedSlot) {
     EXPECT_EQ(v, nullptr);
 }
 
-TEST_F(RowValues, SettingThroughSlots) {
+TEST_P(RowValues, SettingThroughSlots) {
     const double a1 = 7.0;
     vartab_slot_set_value(t, 1, 5, &a1); // A(1)
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_real(id, 5, 7.0)});
+    EXPECT_EQ(host_calls(), lines{store_real(id, 5, 7.0)});
     vartab_slot_set_value(t, 2, 0, "hi");
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_text(id, 0, "hi")});
+    EXPECT_EQ(host_calls(), lines{store_text(id, 0, "hi")});
     vartab_slot_set_value(t, 2, 0, "hi"); // a text is pushed again: its copy is a new block
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_text(id, 0, "hi")});
+    EXPECT_EQ(host_calls(), lines{store_text(id, 0, "hi")});
     vartab_slot_set_value(t, 2, 0, nullptr);
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_null(id, 2, 0)});
+    EXPECT_EQ(host_calls(), lines{store_null(id, 2, 0)});
 
     // Slots that do not exist change nothing.
     vartab_slot_set_value(t, 1, 6, &a1);
     vartab_slot_set_value(t, 1, -1, &a1);
     vartab_slot_set_value(t, 3, 0, &a1);
     vartab_slot_set_value(0, 1, 0, &a1);
-    EXPECT_TRUE(hooks.take().empty());
+    EXPECT_TRUE(host_calls().empty());
 }
 
 // K (integer slot 0) dimensions Z, declared after it in the same structure.
-TEST_F(RowValues, AnIntegerSetThroughASlotReshapesTheArrayItDimensions) {
+TEST_P(RowValues, AnIntegerSetThroughASlotReshapesTheArrayItDimensions) {
     EXPECT_EQ(vartab_element_count(t, "Z", nullptr, 0), -1); // no elements yet
     const int32_t three = 3;
     vartab_slot_set_value(t, 0, 0, &three);
-    EXPECT_EQ(hooks.take(),
-              (std::vector<hook_event>{store_int(id, 0, 3), notice(id, 1, 9), store_null(id, 1, 6),
-                                       store_null(id, 1, 7), store_null(id, 1, 8)}));
+    EXPECT_EQ(host_calls(), (lines{store_int(id, 0, 3), notice(id, 1, 9), store_null(id, 1, 6),
+                                   store_null(id, 1, 7), store_null(id, 1, 8)}));
     EXPECT_EQ(vartab_element_count(t, "Z", nullptr, 0), 3);
     EXPECT_EQ(vartab_io_count(t, output), 8);
     char buf[16];
@@ -307,33 +313,33 @@ TEST_F(RowValues, AnIntegerSetThroughASlotReshapesTheArrayItDimensions) {
 
     const double z1 = 4.5;
     vartab_slot_set_value(t, 1, 7, &z1); // Z(1)
-    hooks.take();
+    hook_recorder::clear();
     const int32_t one = 1; // through its input row this time
     EXPECT_EQ(vartab_io_set_value(t, 5, &one, input), nullptr);
-    EXPECT_EQ(hooks.take(), (std::vector<hook_event>{store_int(id, 0, 1), notice(id, 1, 7),
-                                                     store_null(id, 1, 7), store_null(id, 1, 8)}));
+    EXPECT_EQ(host_calls(), (lines{store_int(id, 0, 1), notice(id, 1, 7), store_null(id, 1, 7),
+                                   store_null(id, 1, 8)}));
     EXPECT_EQ(vartab_element_count(t, "Z", nullptr, 0), 1);
 
     vartab_slot_set_value(t, 0, 0, nullptr); // a cleared integer records no count: Z stays
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_null(id, 0, 0)});
+    EXPECT_EQ(host_calls(), lines{store_null(id, 0, 0)});
     EXPECT_EQ(vartab_element_count(t, "Z", nullptr, 0), 1);
 }
 
-TEST_F(RowValues, SettingALeafInHand) {
+TEST_P(RowValues, SettingALeafInHand) {
     const vartab_handle leaf = vartab_io_node(t, 0, input);
     const double x = -1.25;
     EXPECT_EQ(vartab_set_node_value(t, leaf, &x), 0);
-    EXPECT_EQ(hooks.take(), std::vector<hook_event>{store_real(id, 0, -1.25)});
+    EXPECT_EQ(host_calls(), lines{store_real(id, 0, -1.25)});
 
     // No table, no leaf, a structure node: nothing changes.
     EXPECT_EQ(vartab_set_node_value(0, leaf, &x), -1);
     EXPECT_EQ(vartab_set_node_value(t, 0, &x), -1);
     EXPECT_EQ(vartab_set_node_value(t, table_of(t)->root, &x), -1);
     EXPECT_EQ(vartab_set_node_value(t, node_of(leaf)->parent, &x), -1);
-    EXPECT_TRUE(hooks.take().empty());
+    EXPECT_TRUE(host_calls().empty());
 }
 
-TEST(CopyText, CopiesWithTheTerminator) {
+TEST_P(RowValues, CopyTextCopiesWithTheTerminator) {
     EXPECT_EQ(vartab_copy_text(nullptr), 0u);
     const vartab_handle h = vartab_copy_text("abc");
     ASSERT_NE(h, 0u);
@@ -344,5 +350,7 @@ TEST(CopyText, CopiesWithTheTerminator) {
     EXPECT_STREQ(static_cast<const char*>(deref(e)), "");
     vartab_hooks()->free(e, 1);
 }
+
+VARTAB_SUITE_MODES(RowValues);
 
 } // namespace

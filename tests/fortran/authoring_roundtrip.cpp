@@ -2,6 +2,7 @@
 // and registered by USRUTL_SETCONFIG, it gives a table whose rows are the written table's.
 #include "authoring/authoring.h"
 #include "tests/authoring_fixture.h"
+#include "tests/support/checking_alloc.h"
 
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
@@ -25,6 +26,7 @@ class SourceRoundTrip : public ::testing::Test {
     std::vector<int64_t> tables;
 
     void SetUp() override {
+        checking_alloc::install();
         before = *vartab_hooks();
         standin_reset(STANDIN_PACK_MEMORY, STANDIN_DEFAULT_SENTINEL, 3);
         standin_write_descriptor(USRUTL_CUSRUTL, 0, 0, 0, 0);
@@ -37,6 +39,7 @@ class SourceRoundTrip : public ::testing::Test {
         const vartab_host_callbacks h = {before.size_query, before.slot_count_notice,
                                          before.value_store};
         vartab_set_host_hooks(&h);
+        checking_alloc::uninstall();
     }
 
     // Writes the table as source, compiles it into a shared object and registers the function

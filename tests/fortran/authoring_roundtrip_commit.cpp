@@ -2,7 +2,8 @@
 // of the stand-in host: the host keeps its table handle and hears exactly what changed.
 #include "authoring/authoring.h"
 #include "tests/authoring_fixture.h"
-#include "tests/authoring_recorder.h"
+#include "tests/authoring_host_calls.h"
+#include "tests/support/checking_alloc.h"
 #include "tests/support/config_function.h"
 #include "tests/support/standin_fixture.h"
 
@@ -11,32 +12,52 @@
 namespace {
 
 using namespace authoring_test;
+using lines = hook_recorder::lines;
 
 constexpr int64_t block_id = 11;
 
-// The value store that USRUTL_SETCONFIG installed, called after each store is recorded.
+// The value store that USRUTL_SETCONFIG installed: every store that the recorder sees is handed
+// on to it, so the block receives exactly what was recorded.
 vartab_value_store_fn block_store = nullptr;
-void recording_block_store(int32_t id, int32_t kind, int32_t slot, const void* value) {
-    recorder_store(id, kind, slot, value);
-    block_store(id, kind, slot, value);
+void forward_to_block(const hook_recorder::call& c) {
+    if (c.what != hook_recorder::hook::value_store) return;
+    const void* v = nullptr;
+    double real;
+    if (c.has_value) {
+        std::memcpy(&real, &c.real_bits, sizeof real);
+        v = c.code_or_kind == 0   ? static_cast<const void*>(&c.int_value)
+            : c.code_or_kind == 1 ? static_cast<const void*>(&real)
+                                  : static_cast<const void*>(c.text.c_str());
+    }
+    block_store(c.table_id, c.code_or_kind, c.number, v);
 }
 
+// Memory from the checking allocator; the slot-count notices go to the recorder from the start
+// (USRUTL_SETCONFIG leaves that hook alone), the stores once a test hands them on.
 class CommitOntoRegistered : public StandinTest {
   protected:
-    host_hooks before{};
     int64_t table = 0;
 
     void SetUp() override {
         StandinTest::SetUp();
-        before = *vartab_hooks();
+        checking_alloc::install();
+        hook_recorder::install();
         standin_write_descriptor(USRUTL_CUSRUTL, 2, 0, 2, 4);
     }
     void TearDown() override {
         if (table > 0) USRUTL_DELCONFIG(&table);
-        const vartab_host_callbacks h = {before.size_query, before.slot_count_notice,
-                                         before.value_store};
-        vartab_set_host_hooks(&h);
+        hook_recorder::on_call({});
+        hook_recorder::uninstall();
+        checking_alloc::uninstall();
         StandinTest::TearDown();
+    }
+    // Records the stores from now on and hands each on to the block.
+    void record_block_stores() {
+        block_store = vartab_hooks()->value_store;
+        const vartab_host_callbacks h = {nullptr, nullptr, hook_recorder::store_function()};
+        vartab_set_host_hooks(&h);
+        hook_recorder::on_call(forward_to_block);
+        hook_recorder::clear();
     }
     double real_element(int64_t i) {
         double v;
@@ -61,11 +82,7 @@ TEST_P(CommitOntoRegistered, TheHostKeepsItsTableAndHearsOnlyWhatChanged) {
     const int64_t c1_area = element(1, 1);
     ASSERT_NE(c1_area, sentinel());
 
-    // From here on the notices and the stores that reach the block are recorded.
-    block_store = vartab_hooks()->value_store;
-    recorder().events.clear();
-    const vartab_host_callbacks rec = {nullptr, recorder_notice, recording_block_store};
-    vartab_set_host_hooks(&rec);
+    record_block_stores();
 
     // The editor's copy: N and X stay, C1 stays, C2 goes, R is new.
     vartab_handle edited = make_table(
@@ -78,9 +95,8 @@ TEST_P(CommitOntoRegistered, TheHostKeepsItsTableAndHearsOnlyWhatChanged) {
 
     EXPECT_EQ(vartab_commit(table, edited), VARTAB_COMMITTED);
     const int32_t id = static_cast<int32_t>(block_id);
-    EXPECT_EQ(recorder().events, (std::vector<hook_event>{store_null(id, -1, 0), notice(id, 1, 3),
-                                                          store_null(id, 1, 2), notice(id, 2, 1),
-                                                          store_null(id, 2, 1)}));
+    EXPECT_EQ(host_calls(), (lines{store_null(id, -1, 0), notice(id, 1, 3), store_null(id, 1, 2),
+                                   notice(id, 2, 1), store_null(id, 2, 1)}));
     const var_table* t = table_of(table);
     EXPECT_EQ(t->root, root);
     EXPECT_EQ(t->rows, new_rows);
@@ -124,9 +140,11 @@ TEST_P(CommitOntoRegistered, AFailingFormLeavesTheBlockAlone) {
     const int64_t area = element(1, 1);
     const std::vector<int64_t> reals_before = {element(7, 1), element(7, 2)};
 
-    table_guard edited{make_table({{"A", 1, -1, 0, 1}, {"1BAD", 1, -1, 0, 1}})};
+    record_block_stores();
+    authoring_test::table_guard edited{make_table({{"A", 1, -1, 0, 1}, {"1BAD", 1, -1, 0, 1}})};
     const var_table before = *table_of(table);
     EXPECT_EQ(vartab_commit(table, edited.t), VARTAB_NOT_COMMITTED);
+    EXPECT_EQ(host_calls(), (lines{store_null(7, -1, 0)}));
     EXPECT_EQ(std::memcmp(table_of(table), &before, sizeof before), 0);
     EXPECT_EQ(element(1, 1), area); // the kind -1 notice is no store
     char* keep = usrutl_get_str(1);
