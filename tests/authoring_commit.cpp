@@ -136,6 +136,34 @@ TEST_P(Commit, WithoutALiveTableTheEditedTableBecomesLive) {
     EXPECT_EQ(host_calls(), (lines{store_null(edited_id, -1, 0), store_null(edited_id, 1, 0)}));
 }
 
+// Every allocation of a commit in turn fails: the commit answers committed or incomplete, the
+// tables stay consistent and usable, and nothing leaks (the allocator checks at the end).
+TEST_P(Commit, AllocationFailuresLeaveUsableTables) {
+    for (bool onto_live : {true, false}) {
+        for (int64_t n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            const vartab_handle target = onto_live ? live_table() : 0;
+            const vartab_handle edited =
+                make_table(edited_id, {{"N", 0, -1, 0, 1}, {"X", 1, 0, 0, 2}, {"R", 1, -1, 0, 1}});
+            checking_alloc::fail_nth(n);
+            const int32_t result = vartab_commit(target, edited);
+            const bool fired = checking_alloc::failure_fired();
+            checking_alloc::fail_nth(0);
+            EXPECT_EQ(result, fired ? VARTAB_COMMIT_INCOMPLETE : VARTAB_COMMITTED);
+            const vartab_handle kept = onto_live ? target : edited;
+            EXPECT_EQ(table_of(kept)->row_count, 3);
+            EXPECT_EQ(table_builder::check_tree(kept), "");
+            EXPECT_EQ(vartab_refresh(kept), 0); // a later refresh completes the tree
+            EXPECT_EQ(vartab_element_count(kept, "X", nullptr, 0), onto_live ? 2 : -1);
+            vartab_destroy(kept);
+            if (!fired) {
+                EXPECT_GT(n, 2); // the sweep met allocations to fail
+                break;
+            }
+        }
+    }
+}
+
 TEST_P(Commit, WithoutAnEditedTableNothingHappens) {
     const var_table before = *table_of(live);
     EXPECT_EQ(vartab_commit(live, 0), VARTAB_NOT_COMMITTED);

@@ -325,6 +325,32 @@ TEST_P(RowValues, AnIntegerSetThroughASlotReshapesTheArrayItDimensions) {
     EXPECT_EQ(vartab_element_count(t, "Z", nullptr, 0), 1);
 }
 
+TEST_P(RowValues, ATextThatCannotBeCopiedChangesNothing) {
+    ASSERT_EQ(vartab_io_set_value(t, 4, "old", output), nullptr);
+    hook_recorder::clear();
+    checking_alloc::fail_nth(1);
+    EXPECT_STREQ(vartab_io_set_value(t, 4, "new", output), "Out of memory");
+    checking_alloc::fail_nth(1);
+    vartab_slot_set_value(t, 2, 0, nullptr); // a clear needs its empty text too
+    checking_alloc::fail_nth(0);
+    EXPECT_TRUE(host_calls().empty());
+    const void* v = nullptr;
+    EXPECT_EQ(vartab_io_value(t, 4, &v, output), nullptr);
+    EXPECT_STREQ(static_cast<const char*>(v), "old");
+}
+
+// A row of a type without slots gives a leaf that stands in no list.
+TEST_P(RowValues, LeavesOfOtherKindsStandInNoList) {
+    table_guard odd{make_table(1, {{"Q", 7, -1, 0, 3}, {"R", 1, -1, 0, 3}})};
+    ASSERT_EQ(vartab_rebuild(odd.table, nullptr), 0);
+    for (int32_t selector : {input, output}) {
+        EXPECT_EQ(vartab_io_count(odd.table, selector), 1);
+        char buf[8];
+        EXPECT_EQ(vartab_io_path(odd.table, 0, selector, buf, sizeof buf), nullptr);
+        EXPECT_STREQ(buf, "R");
+    }
+}
+
 TEST_P(RowValues, SettingALeafInHand) {
     const vartab_handle leaf = vartab_io_node(t, 0, input);
     const double x = -1.25;
