@@ -15,9 +15,9 @@
 #include <initializer_list>
 #include <optional>
 #include <sstream>
-#include <vector>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace authoring_test {
 
