@@ -25,7 +25,7 @@ int32_t never_called_size_query(int32_t, int32_t) {
     return 1;
 }
 
-TEST_F(Register, CallsFollowTheProtocolWithAndWithoutVersion) {
+TEST_P(Register, CallsFollowTheProtocolWithAndWithoutVersion) {
     const std::vector<config_row> rows = {{"A", 0, -1, 0, 1}, {"B", 1, -1, 0, 2}};
     for (bool with_version : {false, true}) {
         config_define(rows, 12345);
@@ -40,7 +40,7 @@ TEST_F(Register, CallsFollowTheProtocolWithAndWithoutVersion) {
     }
 }
 
-TEST_F(Register, VersionMismatchCreatesNothingAndKeepsTheHooks) {
+TEST_P(Register, VersionMismatchCreatesNothingAndKeepsTheHooks) {
     config_define({{"A", 1, -1, 0, 1}}, 41);
     const host_hooks before = *vartab_hooks();
     const int64_t live = live_blocks();
@@ -51,7 +51,7 @@ TEST_F(Register, VersionMismatchCreatesNothingAndKeepsTheHooks) {
     EXPECT_EQ(live_blocks(), live);
 }
 
-TEST_F(Register, ACarelessFunctionCannotChangeTheLoop) {
+TEST_P(Register, ACarelessFunctionCannotChangeTheLoop) {
     config_define({{"A", 1, -1, 0, 1}, {"B", 1, -1, 0, 1}});
     config_scribble(true);
     const int64_t t = vartab_register_config(config_function, 1, 0, nullptr, ints(0), reals(2));
@@ -61,7 +61,7 @@ TEST_F(Register, ACarelessFunctionCannotChangeTheLoop) {
     vartab_destroy(t);
 }
 
-TEST_F(Register, NamesUnpackUnderBothPackings) {
+TEST_P(Register, NamesUnpackUnderBothPackings) {
     for (int64_t packing : {int64_t{1}, int64_t{4}}) {
         set_size_answer(VARTAB_PACKING_QUERY, static_cast<int32_t>(packing));
         config_define({{"AB", 1, -1, 0, 1},
@@ -81,8 +81,7 @@ TEST_F(Register, NamesUnpackUnderBothPackings) {
     }
 }
 
-TEST_F(Register, ACellReadsByThePackingOfTheHost) {
-    record_host();
+TEST_P(Register, ACellReadsByThePackingOfTheHost) {
     const vartab_handle t = vartab_create(1);
     vartab_insert_row(t, 0);
     const int32_t abcd = 0x41424344; // A, B, C, D from the most significant byte down
@@ -95,8 +94,7 @@ TEST_F(Register, ACellReadsByThePackingOfTheHost) {
     vartab_destroy(t);
 }
 
-TEST_F(Register, CellsOutsideTheRowsChangeNothingButStillAskThePacking) {
-    record_host();
+TEST_P(Register, CellsOutsideTheRowsChangeNothingButStillAskThePacking) {
     const vartab_handle t = vartab_create(1);
     vartab_insert_row(t, 0);
     const var_row before = *row(t, 0);
@@ -124,7 +122,7 @@ TEST_F(Register, CellsOutsideTheRowsChangeNothingButStillAskThePacking) {
 const std::vector<config_row> shaped = {{"K", 0, -1, 0, 1}, {"X", 1, 0, 0, 1},  {"S", 3, -1, 0, 3},
                                         {"I", 0, -1, 1, 1}, {"R", 1, -1, 1, 2}, {"T", 2, -1, 0, 2}};
 
-TEST_F(Register, InitialValuesAreTakenInSlotOrderAndNothingIsStored) {
+TEST_P(Register, InitialValuesAreTakenInSlotOrderAndNothingIsStored) {
     config_define(shaped);
     const int64_t int_values[] = {3, VARTAB_NO_INT_VALUE};
     const double real_values[] = {1.5, 2.5, 3.5, -4.0};
@@ -153,7 +151,7 @@ TEST_F(Register, InitialValuesAreTakenInSlotOrderAndNothingIsStored) {
     vartab_destroy(t);
 }
 
-TEST_F(Register, NoRowsGiveOnlyTheRootAndNoHookCall) {
+TEST_P(Register, NoRowsGiveOnlyTheRootAndNoHookCall) {
     config_define({});
     const vartab_host_callbacks hooks = {recorder_size_query, recorder_slot_count_notice,
                                          recorder_value_store};
@@ -170,7 +168,7 @@ TEST_F(Register, NoRowsGiveOnlyTheRootAndNoHookCall) {
     vartab_destroy(t);
 }
 
-TEST_F(Register, NoInitialValuesLeaveLeavesEmpty) {
+TEST_P(Register, NoInitialValuesLeaveLeavesEmpty) {
     config_define({{"A", 0, -1, 0, 1}, {"B", 1, -1, 0, 1}});
     const int64_t t = vartab_register_config(config_function, 1, 0, nullptr, nullptr, nullptr);
     ASSERT_GT(t, 0);
@@ -181,7 +179,7 @@ TEST_F(Register, NoInitialValuesLeaveLeavesEmpty) {
     vartab_destroy(t);
 }
 
-TEST_F(Register, TablesThatCannotBeMadeAnswerZero) {
+TEST_P(Register, TablesThatCannotBeMadeAnswerZero) {
     config_define({{"A", 1, -1, 0, 1}});
     EXPECT_EQ(vartab_register_config(nullptr, 1, 0, nullptr, ints(0), reals(1)), 0);
     fail_allocations_after(0);
@@ -200,10 +198,12 @@ int64_t too_many_rows(int64_t* nvars, int64_t*, int64_t*) {
     return 0;
 }
 
-TEST_F(Register, AFunctionDeclaringTooManyRowsIsRefused) {
+TEST_P(Register, AFunctionDeclaringTooManyRowsIsRefused) {
     const int64_t live = live_blocks();
     EXPECT_EQ(vartab_register_config(too_many_rows, 1, 0, nullptr, ints(0), reals(0)), 0);
     EXPECT_EQ(live_blocks(), live);
 }
+
+NAMED_SUITE(Register);
 
 } // namespace

@@ -40,7 +40,7 @@ const std::vector<config_row> shapes = {
     {"A", T_REAL, SCALAR, 0, 1}, {"X", T_REAL, COMPONENTS, 0, 1}, {"S", T_STRUCT, COMPONENTS, 0, 1},
     {"M", T_REAL, SCALAR, 1, 1}, {"N", T_INT, SCALAR, 1, 1},      {"B", T_INT, SCALAR, 0, 1}};
 
-TEST_F(Lookup, FailuresAnswerTheirMessagesInOrder) {
+TEST_P(Lookup, FailuresAnswerTheirMessagesInOrder) {
     const vartab_handle t = table(shapes);
     const vartab_handle no_tree = vartab_create(1);
     vartab_insert_row(no_tree, 0);
@@ -89,7 +89,7 @@ TEST_F(Lookup, FailuresAnswerTheirMessagesInOrder) {
     EXPECT_EQ(vartab_one_based, 0);
 }
 
-TEST_F(Lookup, NumbersCountFromZeroOrOneAndClampBelow) {
+TEST_P(Lookup, NumbersCountFromZeroOrOneAndClampBelow) {
     set_size_answer(COMPONENTS, 3);
     const vartab_handle t = table(shapes);
     struct row {
@@ -121,7 +121,7 @@ TEST_F(Lookup, NumbersCountFromZeroOrOneAndClampBelow) {
     EXPECT_EQ(slot_of(t, "B", {}), "0:3");
 }
 
-TEST_F(Lookup, AMemberFoundInTheFirstElementResolvesInTheSelectedOne) {
+TEST_P(Lookup, AMemberFoundInTheFirstElementResolvesInTheSelectedOne) {
     set_size_answer(COMPONENTS, 3);
     const vartab_handle t = table(shapes);
     // Real slots: A, X(0..2), then M of S(0), S(1), S(2); integer slots: N of S(0..2), B.
@@ -138,7 +138,7 @@ TEST_F(Lookup, AMemberFoundInTheFirstElementResolvesInTheSelectedOne) {
     EXPECT_EQ(slot_of(t, "S", {1}), "Variable is a structure");
 }
 
-TEST_F(Lookup, TheListMustHoldEveryNumberTheWayNeeds) {
+TEST_P(Lookup, TheListMustHoldEveryNumberTheWayNeeds) {
     set_size_answer(COMPONENTS, 2);
     // S: Struct array; inside each element, Y: Real array over components.
     const vartab_handle t =
@@ -153,7 +153,7 @@ TEST_F(Lookup, TheListMustHoldEveryNumberTheWayNeeds) {
     EXPECT_EQ(vartab_element_count(t, "Y", numbers, 0), -1);
 }
 
-TEST_F(Lookup, DigitNamesNeverDesignateElements) {
+TEST_P(Lookup, DigitNamesNeverDesignateElements) {
     set_size_answer(COMPONENTS, 2);
     const vartab_handle t = table({{"X", T_REAL, COMPONENTS, 0, 1}, {"Q", T_INT, SCALAR, 0, 1}});
     // The search meets X's element "1" first; no member "1" stands beside X.
@@ -165,7 +165,7 @@ TEST_F(Lookup, DigitNamesNeverDesignateElements) {
     EXPECT_EQ(slot_of(u, "1", {0}), "0:0");
 }
 
-TEST_F(Lookup, TheRootIsFoundAndIsAStructure) {
+TEST_P(Lookup, TheRootIsFoundAndIsAStructure) {
     const vartab_handle t = table(shapes);
     const vartab_handle root = table_of(t)->root;
     EXPECT_EQ(vartab_find_node(root, "$TOP$"), root);
@@ -179,7 +179,7 @@ TEST_F(Lookup, TheRootIsFoundAndIsAStructure) {
     EXPECT_STREQ(vartab_set_by_name(t, "$TOP$", one, 1, &v), "Cannot set value to structures");
 }
 
-TEST_F(Lookup, TheFirstOfTwoSameNamedMembersInPreOrderIsReached) {
+TEST_P(Lookup, TheFirstOfTwoSameNamedMembersInPreOrderIsReached) {
     // P and R are Structs that both hold V; P's comes first in pre-order.
     const vartab_handle t = table({{"P", T_STRUCT, SCALAR, 0, 1},
                                    {"V", T_REAL, SCALAR, 1, 1},
@@ -207,7 +207,7 @@ std::vector<config_row> nested(int depth_of_leaf) {
     return rows;
 }
 
-TEST_F(Lookup, AWayOfMoreThanAHundredNamesIsNotFound) {
+TEST_P(Lookup, AWayOfMoreThanAHundredNamesIsNotFound) {
     const vartab_handle ok = table(nested(VARTAB_MAX_WAY_NAMES - 2));
     EXPECT_EQ(slot_of(ok, "LEAF", {}), "1:0");
     const vartab_handle deep = table(nested(VARTAB_MAX_WAY_NAMES - 1));
@@ -218,7 +218,7 @@ TEST_F(Lookup, AWayOfMoreThanAHundredNamesIsNotFound) {
     EXPECT_EQ(slot_of(deeper, "S97", {}), "Variable is a structure");
 }
 
-TEST_F(Lookup, ValueReferencesPointIntoTheTree) {
+TEST_P(Lookup, ValueReferencesPointIntoTheTree) {
     const vartab_handle t = table({{"I", T_INT, SCALAR, 0, 1},
                                    {"R", T_REAL, SCALAR, 0, 1},
                                    {"C", T_CHAR, SCALAR, 0, 1},
@@ -243,10 +243,9 @@ TEST_F(Lookup, ValueReferencesPointIntoTheTree) {
     EXPECT_EQ(ref, nullptr);
 }
 
-TEST_F(Lookup, ElementCountsAndKindCounts) {
+TEST_P(Lookup, ElementCountsAndKindCounts) {
     set_size_answer(COMPONENTS, 3);
     set_size_answer(INLETS, 0);
-    record_host();
     const vartab_handle t = table({{"X", T_REAL, COMPONENTS, 0, 1},
                                    {"S", T_STRUCT, COMPONENTS, 0, 1},
                                    {"Y", T_INT, COMPONENTS, 1, 1},
@@ -269,7 +268,7 @@ TEST_F(Lookup, ElementCountsAndKindCounts) {
     EXPECT_EQ(vartab_kind_count(0, 0), 0);
 }
 
-TEST_F(Lookup, KindCountBuildsAMissingTree) {
+TEST_P(Lookup, KindCountBuildsAMissingTree) {
     const vartab_handle t = vartab_create(4);
     tables.push_back(t);
     vartab_insert_row(t, 0);
@@ -284,12 +283,14 @@ TEST_F(Lookup, KindCountBuildsAMissingTree) {
     EXPECT_EQ(slot_of(t, "B", {}), "1:0");
 }
 
-TEST_F(Lookup, LeavesOfAnUnknownTypeHaveNoSlotAndAreNotFound) {
+TEST_P(Lookup, LeavesOfAnUnknownTypeHaveNoSlotAndAreNotFound) {
     const vartab_handle t = table({{"A", 1, SCALAR, 0, 1}, {"Q", 7, SCALAR, 0, 1}});
     EXPECT_EQ(slot_of(t, "Q", {}), "Variable not found");
     const int32_t v = 3;
     const int32_t one[] = {1};
     EXPECT_STREQ(vartab_set_by_name(t, "Q", one, 1, &v), "Name not found");
 }
+
+NAMED_SUITE(Lookup);
 
 } // namespace

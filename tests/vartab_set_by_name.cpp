@@ -28,7 +28,7 @@ class SetByName : public NamedHooksTest {
 
 const int32_t first[] = {1};
 
-TEST_F(SetByName, EachKindIsStoredAndPushedOnce) {
+TEST_P(SetByName, EachKindIsStoredAndPushedOnce) {
     const vartab_handle t = table(
         {{"I", T_INT, SCALAR, 0, 1}, {"R", T_REAL, SCALAR, 0, 2}, {"C", T_CHAR, SCALAR, 0, 3}}, {1},
         {1.0});
@@ -46,7 +46,7 @@ TEST_F(SetByName, EachKindIsStoredAndPushedOnce) {
     EXPECT_TRUE(value_stores().empty());
 }
 
-TEST_F(SetByName, ATextReplacesThePreviousCopy) {
+TEST_P(SetByName, ATextReplacesThePreviousCopy) {
     const vartab_handle t = table({{"C", T_CHAR, SCALAR, 0, 1}});
     ASSERT_EQ(vartab_set_by_name(t, "C", first, 1, "first"), nullptr);
     const int64_t live = live_blocks();
@@ -58,7 +58,7 @@ TEST_F(SetByName, ATextReplacesThePreviousCopy) {
     EXPECT_EQ(value_stores()[2], (value_store_call{1, 2, 0, true, "second one"}));
 }
 
-TEST_F(SetByName, AnIntegerDimensioningALaterArrayReshapesIt) {
+TEST_P(SetByName, AnIntegerDimensioningALaterArrayReshapesIt) {
     // K dimensions X; J, in the Struct S, dimensions Y declared after it in S.
     const vartab_handle t = table({{"K", T_INT, SCALAR, 0, 1},
                                    {"X", T_REAL, 0, 0, 1},
@@ -73,7 +73,9 @@ TEST_F(SetByName, AnIntegerDimensioningALaterArrayReshapesIt) {
     EXPECT_EQ(vartab_element_count(t, "X", nullptr, 0), 3);
     // K's slot first, then the real array shrinks from 8 to 6: the notice, then the two
     // positions that fell off are cleared, then the values that moved are pushed.
-    const std::vector<value_store_call> head(value_stores().begin(), value_stores().begin() + 3);
+    const std::vector<value_store_call> stores = value_stores();
+    ASSERT_GE(stores.size(), 3u);
+    const std::vector<value_store_call> head(stores.begin(), stores.begin() + 3);
     EXPECT_EQ(head, (std::vector<value_store_call>{
                         {1, 0, 0, true, "3"}, {1, 1, 6, false, ""}, {1, 1, 7, false, ""}}));
     EXPECT_EQ(slot_notices(), (std::vector<slot_notice_call>{{1, 1, 6}}));
@@ -94,7 +96,7 @@ TEST_F(SetByName, AnIntegerDimensioningALaterArrayReshapesIt) {
     EXPECT_EQ(slot_of(t, "Z", {}), "1:3");
 }
 
-TEST_F(SetByName, AMemberOfALaterElementIsSet) {
+TEST_P(SetByName, AMemberOfALaterElementIsSet) {
     set_size_answer(COMPONENTS, 3);
     const vartab_handle t = table({{"S", T_STRUCT, COMPONENTS, 0, 1}, {"M", T_REAL, SCALAR, 1, 1}});
     const double v = 7.5;
@@ -105,7 +107,7 @@ TEST_F(SetByName, AMemberOfALaterElementIsSet) {
     EXPECT_STREQ(vartab_set_by_name_one_based(t, "M", beyond, 1, &v), "Name not found");
 }
 
-TEST_F(SetByName, AValueOfAnotherKindChangesNothing) {
+TEST_P(SetByName, AValueOfAnotherKindChangesNothing) {
     const vartab_handle t =
         table({{"R", T_REAL, SCALAR, 0, 1}, {"I", T_INT, SCALAR, 0, 1}}, {4}, {1.5});
     const int32_t i = 9;
@@ -122,7 +124,7 @@ TEST_F(SetByName, AValueOfAnotherKindChangesNothing) {
     EXPECT_EQ(vartab_set_kind_by_name_one_based(t, "I", first, 1, T_INT, &i), nullptr);
 }
 
-TEST_F(SetByName, AScalarIgnoresNumbersButTheListIsNeeded) {
+TEST_P(SetByName, AScalarIgnoresNumbersButTheListIsNeeded) {
     const vartab_handle t = table({{"R", T_REAL, SCALAR, 0, 1}});
     const double v = 1.25;
     const int32_t any[] = {-99};
@@ -130,7 +132,7 @@ TEST_F(SetByName, AScalarIgnoresNumbersButTheListIsNeeded) {
     EXPECT_STREQ(vartab_set_by_name(t, "R", nullptr, 0, &v), "Missing information");
 }
 
-TEST_F(SetByName, ATextThatCannotBeCopiedChangesNothing) {
+TEST_P(SetByName, ATextThatCannotBeCopiedChangesNothing) {
     const vartab_handle t = table({{"C", T_CHAR, SCALAR, 0, 1}});
     ASSERT_EQ(vartab_set_by_name(t, "C", first, 1, "kept"), nullptr);
     clear_records();
@@ -143,5 +145,7 @@ TEST_F(SetByName, ATextThatCannotBeCopiedChangesNothing) {
     ASSERT_EQ(vartab_value_by_name(t, "C", nullptr, 0, &ref, &kind), nullptr);
     EXPECT_STREQ(static_cast<const char*>(ref), "kept");
 }
+
+NAMED_SUITE(SetByName);
 
 } // namespace

@@ -32,7 +32,9 @@ double real_element(int64_t i) {
     return v;
 }
 
-void set_real_element(int64_t i, double v) { memcpy(&element(7, i), &v, sizeof v); }
+void set_real_element(int64_t i, double v) {
+    memcpy(&element(7, i), &v, sizeof v);
+}
 
 } // namespace
 
