@@ -278,6 +278,17 @@ TEST_P(Tree, NothingToBuildWithoutATableOrRows) {
     EXPECT_NE(table_of(g.table)->root, 0u);
     EXPECT_EQ(hook_recorder::text_lines(), hook_recorder::lines{});
     EXPECT_EQ(vartab_rebuild(0, nullptr), 0);
+
+    // A value leaf never gets children, whatever row it is handed with.
+    table_guard h{make_table(1, {{"S", S, SC, 0}, {"M", R, SC, 1}})};
+    ASSERT_EQ(vartab_rebuild(h.table, nullptr), 0);
+    const vartab_handle leaf = node_at(h.table, "S.M");
+    std::vector<int32_t> counts(2, -1);
+    EXPECT_EQ(
+        vartab_build_children(h.table, leaf, row_at(table_of(h.table), 0), counts.data(), nullptr),
+        0);
+    EXPECT_EQ(node_of(leaf)->first_child, 0u);
+    EXPECT_EQ(dump_tree(h.table), "S{M=-}");
 }
 
 // Deep enough chains would overflow this stack if anything recursed along them.

@@ -21,6 +21,14 @@ inline vartab_handle lookup_in_table(const var_table* t, const char* name, const
     return h;
 }
 
+// A reference to a value leaf's value: its integer or real, or its text's characters; null
+// when the leaf has none. Valid until the tree next changes.
+inline const void* leaf_value_ref(const var_node* n) {
+    if (!n->u.leaf.has_value) return nullptr;
+    if (n->u.leaf.kind == VARTAB_TYPE_CHAR) return deref(n->u.leaf.value.text);
+    return &n->u.leaf.value;
+}
+
 } // namespace vartab_detail
 
 #endif

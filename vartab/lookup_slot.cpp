@@ -68,14 +68,7 @@ extern "C" const char* vartab_value_by_name(vartab_handle table, const char* nam
     if (h == 0) return "Variable Not Found.";
     const var_node* n = node_of(h);
     if (!n->is_value) return "Variable is a structure.";
-    const void* v = nullptr;
-    if (n->u.leaf.has_value) {
-        if (n->u.leaf.kind == VARTAB_TYPE_CHAR)
-            v = deref(n->u.leaf.value.text);
-        else
-            v = &n->u.leaf.value;
-    }
-    if (value != nullptr) *value = v;
+    if (value != nullptr) *value = leaf_value_ref(n);
     if (kind != nullptr) *kind = n->u.leaf.kind;
     return nullptr;
 }

@@ -2,7 +2,7 @@
 // with the tree, and the rebuild operations that make a tree afresh and synchronise it.
 #include "vartab/internal.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 using namespace vartab_detail;
@@ -22,6 +22,7 @@ int32_t resize_slots(vartab_handle table, int32_t k, int32_t n, const slot_work_
         hook_free(t->slots[k], m * slot_size);
         array = 0;
     } else {
+        if (n > INT32_MAX / slot_size) return -1; // beyond what a 32-bit block size can hold
         array = m == 0 ? hook_alloc(n * slot_size)
                        : vartab_hooks()->realloc(t->slots[k], m * slot_size, n * slot_size);
         if (array == 0) return -1;
@@ -80,7 +81,9 @@ int32_t vartab_sync_slots(vartab_handle table) {
                 length = n;
             }
         }
-        for (int32_t j = 0; j < length; ++j) {
+        // Only slots compared in this count: a shrink that failed leaves stale ones beyond n.
+        const int32_t pushed = n < length ? n : length;
+        for (int32_t j = 0; j < pushed; ++j) {
             // Re-read at each slot: a host's store may call back into the memory hooks.
             const value_slot* s = slots_of(table_of(table)->slots[k]) + j;
             if (s->changed != 1) continue;

@@ -5,6 +5,7 @@
 // stack. It makes no alloc or realloc hook call, so slot array pointers stay valid throughout.
 #include "vartab/internal.h"
 
+#include <cstdint>
 #include <cstring>
 
 using namespace vartab_detail;
@@ -42,6 +43,10 @@ int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
 void record_new_slot(slot_work_list* w, const var_node* leaf) {
     if (w->failed) return;
     if (w->n_new == w->cap_new) {
+        if (w->cap_new > INT32_MAX / 2) {
+            w->failed = 1;
+            return;
+        }
         const int32_t cap = w->cap_new > 0 ? w->cap_new * 2 : 16;
         void* grown = work_realloc(w->new_slots, sizeof(value_slot) * static_cast<size_t>(cap));
         if (grown == nullptr) {

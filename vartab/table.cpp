@@ -1,6 +1,7 @@
 // Variable tables and their rows: create, insert, delete, destroy, and the lookups by row id.
 #include "vartab/internal.h"
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -30,6 +31,7 @@ int32_t vartab_insert_row(vartab_handle table, int32_t position) {
     const var_table* t = table_of(table);
     if (t == nullptr) return -1;
     const int32_t n = t->row_count;
+    if (n >= INT32_MAX / handle_size) return -1; // the row array's size would not fit 32 bits
     if (position < 0) position = 0;
     if (position > n) position = n;
 

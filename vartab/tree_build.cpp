@@ -149,7 +149,7 @@ int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_ha
     const var_table* t = table_of(table);
     if (t == nullptr) return 0;
     if (node == 0 && row == 0) node = t->root;
-    if (node == 0 || t->rows == 0) return 0;
+    if (node == 0 || t->rows == 0 || node_of(node)->is_value) return 0;
     int32_t p = -1;
     int32_t d = -1;
     if (row != 0) {

@@ -46,6 +46,10 @@ bool installed();
 void fail_nth(int64_t n);
 // True once the armed failure has fired (until the next fail_nth).
 bool failure_fired();
+// Runs call() with the n-th allocation from now failing (n 0: none), then disarms; answers
+// whether the failure fired.
+template <class F> bool failing_at(int64_t n, F&& call);
+
 // Number of allocations (alloc, realloc, work malloc and realloc) since install, failed included.
 int64_t allocations();
 // Number of releases (free hook and work-heap free) since install.
@@ -65,6 +69,14 @@ struct scope {
     scope(const scope&) = delete;
     scope& operator=(const scope&) = delete;
 };
+
+template <class F> bool failing_at(int64_t n, F&& call) {
+    fail_nth(n);
+    call();
+    const bool fired = failure_fired();
+    fail_nth(0);
+    return fired;
+}
 
 // For parameterised suites: "plain" / "relocating".
 const char* name(mode m);
