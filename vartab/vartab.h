@@ -213,6 +213,17 @@ int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t
 /* Releases the node, its subtree and all its later siblings (iteratively); clears the parent's
  * first_child when it is this node. The caller ends a chain that continued before the node. */
 void vartab_free_tree(vartab_handle node);
+/* A new block (alloc hook) holding a copy of the text and its terminator; 0 for a null text or
+ * when the block cannot be had. */
+vartab_handle vartab_copy_text(const char* text);
+/* Fills a fresh node as a value leaf without a value: a new name block, the given dim_code, kind,
+ * io and parent, no siblings or children. Answers 0, or -1 (node untouched) without a node or a
+ * name, or when the name block cannot be had. */
+int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind,
+                               int32_t io, vartab_handle parent);
+/* The slots of a kind (0..2) that the siblings before child occupy under parent, by the counters
+ * of the last synchronisation; 0 without either handle or for another kind. */
+int32_t vartab_values_before(vartab_handle parent, vartab_handle child, int32_t kind);
 
 /* ---------------------------------------------------------------- value slots */
 
