@@ -36,8 +36,9 @@ void free_tree_of(vartab_handle table) {
     table_of(table)->root = 0;
 }
 
-// The live record takes every field of the edited one but its tree and slot arrays; the edited
-// record takes the live table's former rows, so that destroying it releases them.
+// The live record takes every field of the edited one but its tree, slot arrays and name index
+// (which describes that tree); the edited record takes the live table's former rows, so that
+// destroying it releases them.
 void exchange_rows(var_table* live, var_table* edited) {
     const var_table former = *live;
     const var_table taken = *edited;
@@ -45,10 +46,12 @@ void exchange_rows(var_table* live, var_table* edited) {
     live->root = former.root;
     std::memcpy(live->slots, former.slots, sizeof live->slots);
     std::memcpy(live->slot_counts, former.slot_counts, sizeof live->slot_counts);
+    live->index = former.index;
     *edited = former;
     edited->root = taken.root;
     std::memcpy(edited->slots, taken.slots, sizeof edited->slots);
     std::memcpy(edited->slot_counts, taken.slot_counts, sizeof edited->slot_counts);
+    edited->index = taken.index;
 }
 
 } // namespace

@@ -89,6 +89,12 @@ vartab_handle new_root();
 // held. Answers false, with the leaf unchanged, when the copy cannot be allocated.
 bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 
+// Compares a leaf with its slot as a synchronisation does (equal: both without a value, or the
+// same kind and value; integers and doubles as numbers, so a NaN is never equal; texts by
+// handle). Equal: changed 0. Otherwise changed 1 and the slot takes the leaf's has_value and,
+// when it has one, its kind and value. Answers changed.
+int32_t refresh_slot(const var_node* leaf, value_slot* s);
+
 // 1 when the row's own node is a value leaf (scalar, not a Struct).
 inline int32_t row_is_value(const var_row* r) {
     return r->type != VARTAB_TYPE_STRUCT && r->dimension == VARTAB_DIM_SCALAR;

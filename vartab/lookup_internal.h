@@ -11,15 +11,20 @@ inline bool is_value_kind(int32_t kind) {
     return kind >= 0 && kind < VARTAB_KINDS;
 }
 
-// Resolution from the table's root; 0 when the name is not found or the way does not resolve.
-// A leaf of a kind outside 0..2 has no slot and is not found either.
-inline vartab_handle lookup_in_table(const var_table* t, const char* name, const int32_t* elements,
-                                     int32_t count, int32_t keep_array) {
-    const vartab_handle h = vartab_lookup_node(t->root, name, elements, count, keep_array);
-    const var_node* n = node_of(h);
-    if (n != nullptr && n->is_value && !is_value_kind(n->u.leaf.kind)) return 0;
-    return h;
-}
+struct lookup_index;
+
+// The resolution of a reference from the node found for its name, stepping through the index
+// when one is given and walking the chains otherwise (vartab_resolve_node: no index).
+vartab_handle resolve_found(vartab_handle found, const int32_t* elements, int32_t count,
+                            int32_t keep_array, const lookup_index* ix);
+
+// Resolution from the table's root (which the caller checked), through the table's name index
+// when the lookup mode allows and one can be had, by the plain search otherwise; the index
+// used (or null) goes to *used when given. 0 when the name is not found or the way does not
+// resolve. A leaf of a kind outside 0..2 has no slot and is not found either. May allocate
+// (an index rebuilt): records reached through handles must be dereferenced again after it.
+vartab_handle lookup_in_table(vartab_handle table, const char* name, const int32_t* elements,
+                              int32_t count, int32_t keep_array, const lookup_index** used);
 
 // A reference to a value leaf's value: its integer or real, or its text's characters; null
 // when the leaf has none. Valid until the tree next changes.

@@ -1,7 +1,8 @@
 // Resolution of a variable reference: the node that the search found names the member; the way
 // from the root to it is walked again by name, through the elements that the caller's numbers
 // select, so that a member found inside element 1 is reached inside element 3 when asked.
-#include "vartab/internal.h"
+#include "vartab/lookup_index.h"
+#include "vartab/lookup_internal.h"
 
 #include <cstring>
 
@@ -35,18 +36,29 @@ struct element_list {
     int32_t used;
 };
 
-// The element of an array that the next number selects, or 0.
-vartab_handle select_element(const var_node* array, element_list* list) {
+// The element of an array that the next number selects, or 0; one step through the index's
+// element list, or a walk along the chain.
+vartab_handle select_element(vartab_handle handle, const var_node* array, element_list* list,
+                             const lookup_index* ix) {
     if (list->numbers == nullptr || list->used >= list->count) return 0;
     int64_t steps = list->numbers[list->used++];
     if (vartab_one_based == 1) steps -= 1;
+    const vartab_handle* elements = nullptr;
+    int32_t n = 0;
+    if (ix != nullptr && index_elements(ix, handle, &elements, &n))
+        return steps <= 0 ? elements[0] : steps < n ? elements[steps] : 0;
     vartab_handle e = array->first_child;
     for (int64_t i = 0; i < steps && e != 0; ++i)
         e = node_of(e)->next;
     return e;
 }
 
-vartab_handle child_named(const var_node* parent, const var_node* like) {
+vartab_handle child_named(vartab_handle handle, const var_node* parent, const var_node* like,
+                          const lookup_index* ix) {
+    if (ix != nullptr) {
+        const char* name = static_cast<const char*>(deref(like->name));
+        return name != nullptr ? index_child(ix, handle, name) : 0;
+    }
     for (vartab_handle c = parent->first_child; c != 0; c = node_of(c)->next)
         if (same_name(node_of(c), like)) return c;
     return 0;
@@ -54,8 +66,10 @@ vartab_handle child_named(const var_node* parent, const var_node* like) {
 
 } // namespace
 
-extern "C" vartab_handle vartab_resolve_node(vartab_handle found, const int32_t* elements,
-                                             int32_t count, int32_t keep_array) {
+namespace vartab_detail {
+
+vartab_handle resolve_found(vartab_handle found, const int32_t* elements, int32_t count,
+                            int32_t keep_array, const lookup_index* ix) {
     const var_node* f = node_of(found);
     if (f == nullptr) return 0;
     if (f->parent == 0) return found;
@@ -80,19 +94,38 @@ extern "C" vartab_handle vartab_resolve_node(vartab_handle found, const int32_t*
         const var_node* c = node_of(cur);
         if (c->is_value || c->first_child == 0) return 0;
         if (is_array(c)) {
-            cur = select_element(c, &list);
+            cur = select_element(cur, c, &list, ix);
             if (cur == 0) return 0;
             c = node_of(cur);
             if (c->is_value) return 0;
         }
-        cur = child_named(c, node_of(way[k]));
+        cur = child_named(cur, c, node_of(way[k]), ix);
         if (cur == 0) return 0;
     }
 
     const var_node* c = node_of(cur);
     if (keep_array == 0 && is_array(c) && !(elements == nullptr && list.used == 0))
-        cur = select_element(c, &list);
+        cur = select_element(cur, c, &list, ix);
     return cur;
+}
+
+vartab_handle lookup_in_table(vartab_handle table, const char* name, const int32_t* elements,
+                              int32_t count, int32_t keep_array, const lookup_index** used) {
+    const lookup_index* ix = index_for_lookup(table);
+    if (used != nullptr) *used = ix;
+    const vartab_handle found =
+        ix != nullptr ? index_find(ix, name) : vartab_find_node(table_of(table)->root, name);
+    const vartab_handle h = found != 0 ? resolve_found(found, elements, count, keep_array, ix) : 0;
+    const var_node* n = node_of(h);
+    if (n != nullptr && n->is_value && !is_value_kind(n->u.leaf.kind)) return 0;
+    return h;
+}
+
+} // namespace vartab_detail
+
+extern "C" vartab_handle vartab_resolve_node(vartab_handle found, const int32_t* elements,
+                                             int32_t count, int32_t keep_array) {
+    return resolve_found(found, elements, count, keep_array, nullptr);
 }
 
 extern "C" vartab_handle vartab_lookup_node(vartab_handle root, const char* name,

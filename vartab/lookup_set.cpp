@@ -1,5 +1,6 @@
 // Setting a variable's value by reference. The value goes into the leaf; the table's
 // synchronisation then pushes what changed to the host, so the block's arrays follow.
+#include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
 #include <cstring>
@@ -16,7 +17,7 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
     if (t == nullptr || t->rows == 0) return "Invalid table.";
     if (t->root == 0) return "Arrays not initialized";
     if (name == nullptr || elements == nullptr || value == nullptr) return "Missing information";
-    const vartab_handle h = lookup_in_table(t, name, elements, count, 0);
+    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
     if (h == 0) return "Name not found";
     var_node* n = node_of(h);
     if (!n->is_value) return "Cannot set value to structures";
@@ -29,7 +30,8 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
         n->u.leaf.has_value = 1;
         // Arrays dimensioned by this integer follow its new value.
         vartab_build_tree(table, n->parent, nullptr);
-        break;
+        vartab_sync_slots(table);
+        return nullptr;
     }
     case VARTAB_TYPE_REAL:
         std::memcpy(&n->u.leaf.value.real, value, sizeof(double));
@@ -39,7 +41,8 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
         if (!replace_leaf_text(h, static_cast<const char*>(value), 1)) return "Out of memory";
         break;
     }
-    vartab_sync_slots(table);
+    // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
+    if (!index_push_alone(table, h)) vartab_sync_slots(table);
     return nullptr;
 }
 

@@ -1,4 +1,5 @@
 // Slot position and value reference of a variable named by a reference.
+#include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
 using namespace vartab_detail;
@@ -24,12 +25,14 @@ extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name
     if (t == nullptr || name == nullptr || kind == nullptr || position == nullptr)
         return "Invalid table or name.";
     if (t->root == 0) return "Arrays not initialized.";
-    const vartab_handle h = lookup_in_table(t, name, elements, count, 0);
+    const lookup_index* ix = nullptr;
+    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, &ix);
     if (h == 0) return "Variable not found";
     const var_node* n = node_of(h);
     if (!n->is_value) return "Variable is a structure";
     const int32_t k = n->u.leaf.kind;
-    *position = slot_position(h, k);
+    const int32_t indexed = ix != nullptr ? index_slot(ix, h) : -1;
+    *position = indexed >= 0 ? indexed : slot_position(h, k);
     *kind = k;
     return nullptr;
 }
@@ -49,7 +52,7 @@ extern "C" const char* vartab_value_by_name(vartab_handle table, const char* nam
     const var_table* t = table_of(table);
     if (t == nullptr || name == nullptr) return "Invalid table or name.";
     if (t->root == 0) return "Arrays not initialized";
-    const vartab_handle h = lookup_in_table(t, name, elements, count, 0);
+    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
     if (h == 0) return "Variable Not Found.";
     const var_node* n = node_of(h);
     if (!n->is_value) return "Variable is a structure.";

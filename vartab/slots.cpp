@@ -1,6 +1,7 @@
 // Value slots: the table's mirror of the block's integer, real and string arrays, kept in step
 // with the tree, and the rebuild operations that make a tree afresh and synchronise it.
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,7 @@ extern "C" {
 void vartab_free_slots(vartab_handle table) {
     var_table* t = table_of(table);
     if (t == nullptr) return;
+    values_changed();
     for (int k = 0; k < VARTAB_KINDS; ++k) {
         if (t->slot_counts[k] != 0 && t->slots[k] != 0)
             hook_free(t->slots[k], t->slot_counts[k] * slot_size);
@@ -60,6 +62,7 @@ int32_t vartab_sync_slots(vartab_handle table) {
     slot_work work;
     std::memset(&work, 0, sizeof work);
     vartab_count_slots(table_of(table)->root, table, &work);
+    const uint64_t counted_at = tree_generation();
 
     int32_t result = 0;
     const int32_t id = table_of(table)->table_id;
@@ -93,6 +96,7 @@ int32_t vartab_sync_slots(vartab_handle table) {
     }
     for (int32_t k = 0; k < VARTAB_KINDS; ++k)
         work_free(work.kinds[k].new_slots);
+    if (index_after_sync(table, result, counted_at) != 0) result = -1;
     return result;
 }
 

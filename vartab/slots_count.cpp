@@ -4,6 +4,7 @@
 // The walk is a loop over the parent links, so neither a long chain nor a deep nesting costs
 // stack. It makes no alloc or realloc hook call, so slot array pointers stay valid throughout.
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,19 +24,6 @@ void add_counters(var_node* to, const var_node* from) {
     to->u.st.n_int += from->u.st.n_int;
     to->u.st.n_real += from->u.st.n_real;
     to->u.st.n_char += from->u.st.n_char;
-}
-
-int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
-    if (!leaf->u.leaf.has_value && !s->has_value) return 1;
-    if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
-    switch (leaf->u.leaf.kind) {
-    case VARTAB_TYPE_INTEGER:
-        return leaf->u.leaf.value.i32 == s->value.i32;
-    case VARTAB_TYPE_REAL:
-        return leaf->u.leaf.value.real == s->value.real; // a NaN is never equal
-    default:
-        return leaf->u.leaf.value.text == s->value.text;
-    }
 }
 
 // Records a leaf that lies beyond its kind's array. A list that cannot grow marks the kind
@@ -73,17 +61,7 @@ void count_leaf(const var_node* leaf, var_node* parent, value_slot* const* array
     if (j >= lengths[k]) {
         record_new_slot(w, leaf);
     } else {
-        value_slot* s = &arrays[k][j];
-        if (leaf_equals_slot(leaf, s)) {
-            s->changed = 0;
-        } else {
-            s->changed = 1;
-            s->has_value = leaf->u.leaf.has_value;
-            if (leaf->u.leaf.has_value) {
-                s->kind = k;
-                s->value = leaf->u.leaf.value;
-            }
-        }
+        refresh_slot(leaf, &arrays[k][j]);
     }
     parent->u.st.n_leaves += 1;
     if (k == VARTAB_TYPE_INTEGER) parent->u.st.n_int += 1;
@@ -96,10 +74,42 @@ void count_leaf(const var_node* leaf, var_node* parent, value_slot* const* array
 
 } // namespace
 
+namespace vartab_detail {
+
+static int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
+    if (!leaf->u.leaf.has_value && !s->has_value) return 1;
+    if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
+    switch (leaf->u.leaf.kind) {
+    case VARTAB_TYPE_INTEGER:
+        return leaf->u.leaf.value.i32 == s->value.i32;
+    case VARTAB_TYPE_REAL:
+        return leaf->u.leaf.value.real == s->value.real; // a NaN is never equal
+    default:
+        return leaf->u.leaf.value.text == s->value.text;
+    }
+}
+
+int32_t refresh_slot(const var_node* leaf, value_slot* s) {
+    if (leaf_equals_slot(leaf, s)) {
+        s->changed = 0;
+        return 0;
+    }
+    s->changed = 1;
+    s->has_value = leaf->u.leaf.has_value;
+    if (leaf->u.leaf.has_value) {
+        s->kind = leaf->u.leaf.kind;
+        s->value = leaf->u.leaf.value;
+    }
+    return 1;
+}
+
+} // namespace vartab_detail
+
 extern "C" void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work) {
     var_node* top = node_of(node);
     const var_table* t = table_of(table);
     if (top == nullptr || top->is_value || t == nullptr || work == nullptr) return;
+    values_changed(); // changed flags and slot values are rewritten below
     value_slot* arrays[VARTAB_KINDS];
     int32_t lengths[VARTAB_KINDS];
     for (int k = 0; k < VARTAB_KINDS; ++k) {

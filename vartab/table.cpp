@@ -1,5 +1,6 @@
 // Variable tables and their rows: create, insert, delete, destroy, and the lookups by row id.
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstdint>
 #include <cstring>
@@ -116,6 +117,7 @@ void vartab_destroy(vartab_handle table) {
     t->root = 0;
     vartab_free_tree(root);
     vartab_free_slots(table);
+    index_release(table);
     hook_free(table, static_cast<int32_t>(sizeof(var_table)));
 }
 

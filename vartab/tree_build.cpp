@@ -5,12 +5,20 @@
 // released again, a reused node stays in place with what it still has, and the operation
 // answers its failure value. Element chains are walked in loops; recursion goes by depth only.
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstring>
 
 using namespace vartab_detail;
 
 namespace {
+
+vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
+                             vartab_handle existing, int32_t* count_table, value_cursor* cursor,
+                             int32_t row_position);
+int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle row,
+                       int32_t* count_table, value_cursor* cursor);
+int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
 
 // Count tables up to this many rows live on the stack; larger ones on the work heap.
 constexpr int32_t stack_count_entries = 128;
@@ -83,7 +91,7 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
             e->u.leaf.io = row_of(row)->io;
             if (cursor != nullptr) take_initial_value(e, cursor);
         } else if (row_of(row)->type == VARTAB_TYPE_STRUCT) {
-            if (vartab_build_children(table, cur, row, count_table, cursor) != 0) return -1;
+            if (build_children(table, cur, row, count_table, cursor) != 0) return -1;
         }
         prev = cur;
         cur = node_of(cur)->next;
@@ -104,11 +112,43 @@ void append_child(vartab_handle parent, vartab_handle* tail, vartab_handle child
 
 } // namespace
 
+// Every build changes links, values and shapes: the tree generation moves on entry and again on
+// the way out, so that nothing indexed in between (a host's size query may look a name up) is
+// taken for the result.
 extern "C" {
+
+int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
+    tree_changed();
+    const int32_t result = build_tree(table, start, cursor);
+    tree_changed();
+    return result;
+}
 
 vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position) {
+    tree_changed();
+    const vartab_handle node =
+        build_variable(table, row, parent, existing, count_table, cursor, row_position);
+    tree_changed();
+    return node;
+}
+
+int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
+                              int32_t* count_table, value_cursor* cursor) {
+    tree_changed();
+    const int32_t result = build_children(table, node, row, count_table, cursor);
+    tree_changed();
+    return result;
+}
+
+} // extern "C"
+
+namespace {
+
+vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
+                             vartab_handle existing, int32_t* count_table, value_cursor* cursor,
+                             int32_t row_position) {
     if (table == 0 || row == 0) return 0;
     vartab_handle node = existing;
     if (node == 0) {
@@ -133,7 +173,7 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
     int32_t failed;
     if (r->dimension == VARTAB_DIM_SCALAR) {
         failed = r->type == VARTAB_TYPE_STRUCT
-                     ? vartab_build_children(table, node, row, count_table, cursor)
+                     ? build_children(table, node, row, count_table, cursor)
                      : 0;
     } else {
         const int32_t count = element_count(table, r, count_table);
@@ -144,8 +184,8 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
     return 0;
 }
 
-int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
-                              int32_t* count_table, value_cursor* cursor) {
+int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle row,
+                       int32_t* count_table, value_cursor* cursor) {
     const var_table* t = table_of(table);
     if (t == nullptr) return 0;
     if (node == 0 && row == 0) node = t->root;
@@ -184,7 +224,7 @@ int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_ha
                 candidates = after;
         }
         const vartab_handle built =
-            vartab_build_variable(table, child_row, node, cand, count_table, cursor, pos);
+            build_variable(table, child_row, node, cand, count_table, cursor, pos);
         if (built == 0) {
             // Keep what exists: the reused node (consistent, if incomplete) and the candidates
             // no row has claimed yet, in their old order.
@@ -203,7 +243,7 @@ int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_ha
     return 0;
 }
 
-int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
+int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
     if (cursor != nullptr) {
         cursor->int_pos = 0;
         cursor->real_pos = 0;
@@ -235,17 +275,17 @@ int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor
             if (std::strcmp(name_of_row(r).text, name) != 0) continue;
             if (node_fits_row(node_of(node), r)) {
                 const vartab_handle parent = node_of(node)->parent;
-                if (vartab_build_variable(table, row, parent, node, count_table, cursor, pos) == 0)
+                if (build_variable(table, row, parent, node, count_table, cursor, pos) == 0)
                     result = -1;
             }
             break;
         }
     } else {
-        result = vartab_build_children(table, table_of(table)->root, 0, count_table, cursor);
+        result = build_children(table, table_of(table)->root, 0, count_table, cursor);
     }
 
     if (count_table != stack_table) work_free(count_table);
     return result;
 }
 
-} // extern "C"
+} // namespace

@@ -1,6 +1,7 @@
 // Release of a node, its subtree and all its later siblings, without recursion: a chain of a
 // million elements costs no stack.
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 using namespace vartab_detail;
 
@@ -21,6 +22,7 @@ void free_node(vartab_handle h) {
 
 extern "C" void vartab_free_tree(vartab_handle start) {
     if (start == 0) return;
+    tree_changed();
     const vartab_handle top = node_of(start)->parent;
     if (top != 0 && node_of(top)->first_child == start) node_of(top)->first_child = 0;
 

@@ -1,6 +1,7 @@
 // Making the nodes of the variable tree: a row's own node, the element nodes of an array, and
 // structure nodes such as the root.
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,7 @@ int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t
                                    vartab_handle parent) {
     var_node* n = node_of(node);
     if (n == nullptr) return -1;
+    tree_changed();
     std::memset(n, 0, sizeof *n);
     n->is_value = 0;
     n->parent = parent;
@@ -122,6 +124,7 @@ int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim
     if (node == 0 || name == nullptr) return -1;
     const vartab_handle text = vartab_copy_text(name);
     if (text == 0) return -1;
+    tree_changed();
     var_node* n = node_of(node);
     n->is_value = 1;
     n->parent = parent;

@@ -120,6 +120,7 @@ typedef struct var_table {
     int32_t next_row_id;
     vartab_handle slots[VARTAB_KINDS];
     int32_t slot_counts[VARTAB_KINDS];
+    vartab_handle index; /* name index of the tree (lookup_index.h), 0 until first needed */
 } var_table;
 
 typedef struct var_row {
@@ -328,6 +329,17 @@ vartab_handle vartab_resolve_node(vartab_handle found, const int32_t* elements, 
                                   int32_t keep_array);
 vartab_handle vartab_lookup_node(vartab_handle root, const char* name, const int32_t* elements,
                                  int32_t count, int32_t keep_array);
+
+/* How the by-name operations of every table find a variable: through the table's name index
+ * (the default), or by the plain pre-order search and sibling counts, which the index must agree
+ * with in every answer and host call. Other values change nothing. */
+enum { VARTAB_LOOKUP_INDEXED = 0, VARTAB_LOOKUP_PLAIN = 1 };
+void vartab_set_lookup_mode(int32_t mode);
+int32_t vartab_lookup_mode(void);
+/* Code that changes nodes, leaf values or slots in place, outside the operations of this
+ * library, calls this afterwards, so that no name index or record of a synchronisation is used
+ * as if nothing had happened. */
+void vartab_note_tree_change(void);
 
 /* The slot index (0-based, within the variable's kind) and the kind of a value leaf. */
 const char* vartab_slot_by_name(vartab_handle table, const char* name, const int32_t* elements,

@@ -175,12 +175,14 @@ void set_int(vartab_handle leaf, int32_t v) {
     var_node* n = node_of(leaf);
     n->u.leaf.has_value = 1;
     n->u.leaf.value.i32 = v;
+    vartab_note_tree_change();
 }
 
 void set_real(vartab_handle leaf, double v) {
     var_node* n = node_of(leaf);
     n->u.leaf.has_value = 1;
     n->u.leaf.value.real = v;
+    vartab_note_tree_change();
 }
 
 bool set_text(vartab_handle leaf, const char* text) {
@@ -193,6 +195,7 @@ bool set_text(vartab_handle leaf, const char* text) {
     n->u.leaf.value.text = h;
     n->u.leaf.has_value = 1;
     if (old != 0) vartab_hooks()->free(old, text_block_size(old));
+    vartab_note_tree_change();
     return true;
 }
 

@@ -1,0 +1,84 @@
+// The state of a table's last full synchronisation, kept with its name index, and the push of
+// one set value that needs no walk of the tree.
+//
+// After a full synchronisation every slot equals its leaf, and the only changed flags set are
+// those of the slots it pushed. When nothing has touched the tree, the leaves or the slots since
+// (the generations say so), a full walk after setting one real or text leaf would find every
+// other slot equal, clear every other changed flag, and push that one slot if it differs: the
+// same is done here directly. A real NaN is never equal, so the walk would push it at every
+// synchronisation; a table that holds one keeps the full walk.
+#include "vartab/lookup_index.h"
+#include "vartab/lookup_internal.h"
+
+#include <cmath>
+
+using namespace vartab_detail;
+
+namespace {
+
+// The slot arrays as the synchronisation left them: clean when no real slot holds a NaN and
+// few enough changed flags are set to be listed.
+void record_slots(lookup_index* ix, const var_table* t) {
+    ix->n_dirty = 0;
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
+        const value_slot* s = slots_of(t->slots[k]);
+        const int32_t n = s != nullptr ? t->slot_counts[k] : 0;
+        for (int32_t j = 0; j < n; ++j) {
+            if (k == VARTAB_TYPE_REAL && s[j].has_value && std::isnan(s[j].value.real)) return;
+            if (s[j].changed != 1) continue;
+            if (ix->n_dirty == max_dirty_slots) return;
+            ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
+        }
+    }
+    ix->sync_clean = 1;
+    ix->synced_tree = tree_generation();
+    ix->synced_values = values_generation();
+}
+
+} // namespace
+
+namespace vartab_detail {
+
+int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t counted_at) {
+    if (!indexed_mode() || table_of(table) == nullptr || table_of(table)->root == 0) return 0;
+    lookup_index* ix = index_refresh(table, counted_at);
+    if (ix == nullptr) return -1;
+    ix->sync_clean = 0;
+    ix->n_dirty = 0;
+    if (sync_result == 0 && counted_at == tree_generation() && ix->positions_ok)
+        record_slots(ix, table_of(table));
+    return 0;
+}
+
+bool index_push_alone(vartab_handle table, vartab_handle leaf) {
+    if (!indexed_mode()) return false;
+    const var_table* t = table_of(table);
+    lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
+    if (!index_fresh(ix, t) || !ix->positions_ok || !ix->sync_clean ||
+        ix->synced_tree != tree_generation() || ix->synced_values != values_generation())
+        return false;
+    const var_node* n = node_of(leaf);
+    const int32_t k = n->u.leaf.kind;
+    if (k != VARTAB_TYPE_REAL && k != VARTAB_TYPE_CHAR) return false;
+    if (k == VARTAB_TYPE_REAL && n->u.leaf.has_value && std::isnan(n->u.leaf.value.real))
+        return false;
+    const int32_t j = index_slot(ix, leaf);
+    if (j < 0 || t->slots[k] == 0 || j >= t->slot_counts[k]) return false;
+
+    // The walk would find every slot but this one equal: their flags go to 0.
+    for (int32_t d = 0; d < ix->n_dirty; ++d) {
+        const dirty_slot s = ix->dirty[d];
+        if (t->slots[s.kind] != 0 && s.slot < t->slot_counts[s.kind])
+            slots_of(t->slots[s.kind])[s.slot].changed = 0;
+    }
+    ix->n_dirty = 0;
+    value_slot* s = slots_of(t->slots[k]) + j;
+    if (!refresh_slot(n, s)) return true;
+    ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
+    const void* v = nullptr;
+    if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
+    vartab_hooks()->value_store(t->table_id, k, j, v);
+    return true;
+}
+
+} // namespace vartab_detail
