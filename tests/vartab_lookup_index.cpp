@@ -1,0 +1,394 @@
+// The name index against the plain search: a seeded family of generated tables and a long random
+// sequence of reads, writes, resizes, commits and rebuilds give the same answers, slot positions
+// and host calls in both lookup modes; an index that cannot be had leaves lookups exact.
+#include "authoring/commit.h"
+#include "authoring/row_values.h"
+#include "tests/support/vartab_suite.h"
+#include "vartab/internal.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+using namespace table_builder;
+using namespace vartab_detail;
+
+namespace {
+
+constexpr int32_t I = VARTAB_TYPE_INTEGER, R = VARTAB_TYPE_REAL, C = VARTAB_TYPE_CHAR,
+                  S = VARTAB_TYPE_STRUCT, SC = VARTAB_DIM_SCALAR;
+constexpr int32_t invalid_type = 7;
+
+// Names are drawn from a small pool so that members of different structures share them;
+// digits-only names meet the element nodes in the search.
+const char* const shared_names[] = {"A", "B", "K", "M", "N", "X", "0", "1", "2"};
+const char* const unique_names[] = {"A", "B", "K", "M", "N", "X", "P", "Q", "T", "V", "W", "Z"};
+const char* const asked_names[] = {"A", "B", "K", "M", "N", "X", "0", "1",     "2",  "P",
+                                   "Q", "T", "V", "W", "Z", "",  "a", "$TOP$", "A ", "3"};
+const int32_t host_codes[] = {VARTAB_DIM_COMPONENTS, VARTAB_DIM_INLET};
+
+struct generator {
+    std::mt19937 rng;
+    std::vector<row_spec> rows;
+    std::vector<int32_t> integer_rows; // ids (= positions) of Integer scalars so far
+    bool unique;
+    size_t next_unique = 0;
+
+    int32_t pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); }
+    const char* name() {
+        if (!unique) return shared_names[pick(9)];
+        return next_unique < 12 ? unique_names[next_unique++] : nullptr;
+    }
+    // An array's dimension: a host code, an Integer row so far, or (in the shared family) a row
+    // that may lie ahead or not exist.
+    int32_t dimension() {
+        const int32_t way = pick(4);
+        if (way == 0 || integer_rows.empty()) {
+            if (!unique && pick(3) == 0) return static_cast<int32_t>(rows.size()) + pick(3);
+            return host_codes[pick(2)];
+        }
+        return integer_rows[static_cast<size_t>(pick(static_cast<int32_t>(integer_rows.size())))];
+    }
+    void variables(int32_t depth, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            const char* n = name();
+            if (n == nullptr) return;
+            const int32_t io = 1 + pick(3);
+            const int32_t what = pick(depth < 3 ? 10 : 7);
+            if (what < 4) { // scalar
+                int32_t type = what == 0 ? I : what == 1 ? R : what == 2 ? C : pick(3);
+                if (!unique && pick(25) == 0) type = invalid_type;
+                if (type == I) integer_rows.push_back(static_cast<int32_t>(rows.size()));
+                rows.push_back({n, type, SC, depth, io});
+            } else if (what < 7) { // array of values
+                rows.push_back({n, pick(3), dimension(), depth, io});
+            } else { // Struct or Struct array, with members one level down
+                rows.push_back({n, S, what == 7 ? SC : dimension(), depth, io});
+                variables(depth + 1, 1 + pick(3));
+            }
+        }
+    }
+};
+
+std::vector<row_spec> generate(uint32_t seed, bool unique) {
+    generator g{std::mt19937(seed), {}, {}, unique};
+    g.variables(0, 3 + g.pick(5));
+    return g.rows;
+}
+
+// A live table of generated rows with initial values from the seed.
+vartab_handle live_table(uint32_t seed, const std::vector<row_spec>& rows) {
+    std::mt19937 rng(seed ^ 0x5eed);
+    std::vector<int64_t> ints(4096);
+    std::vector<double> reals(4096);
+    for (auto& v : ints)
+        v = rng() % 8 == 0 ? int64_t{VARTAB_NO_INT_VALUE} : static_cast<int64_t>(rng() % 4);
+    for (auto& v : reals)
+        v = rng() % 40 == 0 ? NAN : static_cast<double>(rng() % 5) / 2;
+    const vartab_handle t = make_table(5, rows);
+    if (t != 0) vartab_rebuild_with_values(t, ints.data(), reals.data());
+    return t;
+}
+
+std::string message(const char* m) {
+    return m != nullptr ? m : "ok";
+}
+
+std::string value_text(const void* v, int32_t kind) {
+    if (v == nullptr) return "null";
+    char buf[64];
+    if (kind == I) return std::to_string(*static_cast<const int32_t*>(v));
+    if (kind == R) {
+        std::snprintf(buf, sizeof buf, "%.17g", *static_cast<const double*>(v));
+        return buf;
+    }
+    return std::string("\"") + static_cast<const char*>(v) + "\"";
+}
+
+// One run of the sequence: every answer, then every host call it made, as lines.
+struct session {
+    std::mt19937 rng;
+    vartab_handle table = 0;
+    std::vector<std::string> log;
+    int32_t found = 0;     // lookups that reached a leaf
+    int32_t committed = 0; // commits that went through
+
+    int32_t pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); }
+    // Mostly a name the table's rows have, else one of the pool or one that no node has.
+    std::string asked;
+    const char* name() {
+        const var_table* t = table_of(table);
+        if (pick(4) != 0 && t->row_count > 0) {
+            asked = name_of_row(row_of(row_at(t, pick(t->row_count)))).text;
+            return asked.c_str();
+        }
+        return asked_names[pick(20)];
+    }
+    void note(const std::string& line) {
+        log.push_back(line);
+        for (const std::string& call : hook_recorder::text_lines())
+            log.push_back("  " + call);
+        hook_recorder::clear();
+    }
+
+    // A reference: up to three numbers, sometimes fewer counted than held, sometimes none.
+    int32_t numbers[3] = {0, 0, 0};
+    const int32_t* elements(int32_t* count, std::string* text) {
+        const int32_t choices[] = {0, 1, 2, 0, 1, 2, -1, 3, 4, INT_MIN};
+        const int32_t n = pick(4);
+        for (int32_t i = 0; i < 3; ++i)
+            numbers[i] = choices[pick(10)];
+        *count = pick(5) == 0 ? pick(n + 1) : n;
+        *text = "[" + std::to_string(numbers[0]) + "," + std::to_string(numbers[1]) + "," +
+                std::to_string(numbers[2]) + "]/" + std::to_string(*count);
+        if (n == 0 && pick(2) == 0) {
+            *text += " null";
+            return nullptr;
+        }
+        return numbers;
+    }
+
+    void step() {
+        const char* nm = name();
+        int32_t count = 0;
+        std::string ref;
+        const int32_t* el = elements(&count, &ref);
+        const std::string head = std::string(nm) + ref;
+        const bool one = pick(2) == 0;
+        switch (pick(16)) {
+        case 0:
+        case 1:
+        case 2: {
+            int32_t pos = -7, kind = -7;
+            const char* m = one ? vartab_slot_by_name_one_based(table, nm, el, count, &pos, &kind)
+                                : vartab_slot_by_name(table, nm, el, count, &pos, &kind);
+            if (m == nullptr) ++found;
+            note("slot " + head + (one ? " 1: " : " 0: ") + message(m) + " " +
+                 std::to_string(kind) + ":" + std::to_string(pos));
+            break;
+        }
+        case 3:
+        case 4: {
+            const void* v = nullptr;
+            int32_t kind = -7;
+            const char* m = one ? vartab_value_by_name_one_based(table, nm, el, count, &v, &kind)
+                                : vartab_value_by_name(table, nm, el, count, &v, &kind);
+            note("value " + head + ": " + message(m) +
+                 (m ? "" : " " + std::to_string(kind) + " " + value_text(v, kind)));
+            break;
+        }
+        case 5:
+            note("count " + head + ": " +
+                 std::to_string(vartab_element_count(table, nm, el, count)));
+            break;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10: {
+            // The value buffer holds the chosen kind; a leaf of another kind reads it as its
+            // own, within the buffer (a real's low half is 0 for these values).
+            union {
+                int32_t i;
+                double d;
+                char text[32];
+            } v;
+            std::memset(&v, 0, sizeof v);
+            const int32_t kind = pick(3);
+            const double reals[] = {0, 0.5, 1.5, 2, NAN};
+            const char* texts[] = {"", "a", "bb", "a"};
+            if (kind == I) v.i = pick(5) - 1;
+            if (kind == R) v.d = reals[pick(5)];
+            if (kind == C) std::strcpy(v.text, texts[pick(4)]);
+            // A text read as an integer would be a count of thousands: texts go only through
+            // the set that checks the kind.
+            const int32_t how = kind == C ? 2 : pick(3);
+            const char* m = how == 0 ? vartab_set_by_name(table, nm, el, count, &v)
+                            : how == 1
+                                ? vartab_set_by_name_one_based(table, nm, el, count, &v)
+                                : vartab_set_kind_by_name_one_based(table, nm, el, count, kind, &v);
+            note("set " + head + " " + std::to_string(how) + " " + value_text(&v, kind) + ": " +
+                 message(m));
+            break;
+        }
+        case 11: {
+            const double v = static_cast<double>(pick(4));
+            const int32_t kind = pick(3);
+            const int32_t i = pick(3);
+            const void* value = kind == R   ? static_cast<const void*>(&v)
+                                : kind == I ? static_cast<const void*>(&i)
+                                            : static_cast<const void*>("by slot");
+            vartab_slot_set_value(table, kind, pick(6), value);
+            note("slot set " + std::to_string(kind));
+            break;
+        }
+        case 12: {
+            const int32_t k = pick(5) - 1;
+            note("kinds " + std::to_string(k) + ": " + std::to_string(vartab_kind_count(table, k)));
+            break;
+        }
+        case 13: {
+            const uint32_t seed = static_cast<uint32_t>(rng());
+            const bool valid = pick(3) != 0;
+            const vartab_handle edited = make_table(5, generate(seed, valid));
+            const int32_t result = vartab_commit(table, edited);
+            if (result == VARTAB_NOT_COMMITTED) vartab_destroy(edited);
+            if (result == VARTAB_COMMITTED) ++committed;
+            note("commit " + std::to_string(seed) + ": " + std::to_string(result));
+            break;
+        }
+        case 14: {
+            const int32_t how = pick(3);
+            const int32_t result = how == 0   ? vartab_rebuild(table, nullptr)
+                                   : how == 1 ? vartab_refresh(table)
+                                              : vartab_validate_and_rebuild(table);
+            note("rebuild " + std::to_string(how) + ": " + std::to_string(result));
+            break;
+        }
+        default: {
+            const int32_t code = host_codes[pick(2)];
+            const int32_t answer = pick(4);
+            hook_recorder::answer(code, answer);
+            note("host " + std::to_string(code) + " answers " + std::to_string(answer));
+            break;
+        }
+        }
+    }
+};
+
+struct outcome {
+    std::vector<std::string> log;
+    int32_t found = 0;
+    int32_t committed = 0;
+};
+
+outcome run(uint32_t seed, int32_t steps, int32_t mode) {
+    vartab_set_lookup_mode(mode);
+    hook_recorder::answer(VARTAB_DIM_COMPONENTS, 2);
+    hook_recorder::answer(VARTAB_DIM_INLET, 3);
+    hook_recorder::clear();
+    session s;
+    s.rng.seed(seed);
+    s.table = live_table(seed, generate(seed, false));
+    EXPECT_NE(s.table, 0u);
+    s.note("start");
+    for (int32_t i = 0; i < steps; ++i)
+        s.step();
+    s.note(dump_tree(s.table) + " | " + dump_slots(s.table));
+    // Only the indexed mode keeps an index.
+    EXPECT_EQ(table_of(s.table)->index != 0, mode == VARTAB_LOOKUP_INDEXED);
+    vartab_destroy(s.table);
+    vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+    return outcome{s.log, s.found, s.committed};
+}
+
+class LookupIndex : public vartab_suite {};
+VARTAB_SUITE_MODES(LookupIndex);
+
+TEST_P(LookupIndex, AnswersAndHostCallsEqualThePlainSearch) {
+    // Relocating moves every block at each allocation: fewer and shorter runs there.
+    const bool relocating = GetParam() == checking_alloc::mode::relocating;
+    const int32_t tables = relocating ? 12 : 30;
+    const int32_t steps = relocating ? 300 : 1000;
+    int32_t found = 0, committed = 0;
+    for (uint32_t seed = 1; seed <= static_cast<uint32_t>(tables); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN);
+        const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED);
+        ASSERT_EQ(indexed.log.size(), plain.log.size());
+        for (size_t i = 0; i < plain.log.size(); ++i)
+            ASSERT_EQ(indexed.log[i], plain.log[i]) << "line " << i;
+        found += plain.found;
+        committed += plain.committed;
+    }
+    // The sequences reach leaves and commit often enough to mean something.
+    EXPECT_GT(found, tables * steps / 25);
+    EXPECT_GT(committed, tables);
+}
+
+// Lookups and real sets after the tree was built again outside a synchronisation, as lines.
+std::vector<std::string> lookups_after_build(vartab_handle t, int64_t fail_at, bool* fired) {
+    EXPECT_EQ(vartab_build_tree(t, 0, nullptr), 0);
+    hook_recorder::clear();
+    std::vector<std::string> out;
+    *fired = checking_alloc::failing_at(fail_at, [&] {
+        const int32_t numbers[] = {1, 1, 1};
+        for (const char* name : asked_names) {
+            int32_t pos = -1, kind = -1;
+            const char* m = vartab_slot_by_name_one_based(t, name, numbers, 3, &pos, &kind);
+            out.push_back(std::string(name) + " " + message(m) + " " + std::to_string(kind) + ":" +
+                          std::to_string(pos) + " " +
+                          std::to_string(vartab_element_count(t, name, numbers, 3)));
+            const double v = 9.5;
+            out.push_back(message(vartab_set_kind_by_name_one_based(t, name, numbers, 3, R, &v)));
+        }
+    });
+    for (const std::string& call : hook_recorder::text_lines())
+        out.push_back(call);
+    return out;
+}
+
+TEST_P(LookupIndex, AnIndexThatCannotBeHadLeavesLookupsExact) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::vector<row_spec> rows = generate(seed, false);
+        bool fired = false;
+        vartab_set_lookup_mode(VARTAB_LOOKUP_PLAIN);
+        vartab_handle t = live_table(seed, rows);
+        const std::vector<std::string> reference = lookups_after_build(t, 0, &fired);
+        vartab_destroy(t);
+        vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+        int64_t failing = 0;
+        for (int64_t n = 1; n < 200; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+            // Made without an index, so that the lookups must allocate one.
+            vartab_set_lookup_mode(VARTAB_LOOKUP_PLAIN);
+            t = live_table(seed, rows);
+            vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+            EXPECT_EQ(lookups_after_build(t, n, &fired), reference);
+            vartab_destroy(t);
+            EXPECT_EQ(checking_alloc::live_blocks(), 0u);
+            if (!fired) break;
+            ++failing;
+        }
+        EXPECT_GT(failing, 0);
+    }
+}
+
+// The way from the root to a member holds at most 100 names, the root's and the member's own
+// included, whichever search finds it.
+TEST_P(LookupIndex, WaysOfMoreThanAHundredNamesAreRefusedAlike) {
+    std::vector<std::string> names;
+    for (int32_t d = 0; d < 100; ++d)
+        names.push_back("S" + std::to_string(d));
+    std::vector<row_spec> rows;
+    for (int32_t d = 0; d < 100; ++d) {
+        rows.push_back({names[static_cast<size_t>(d)].c_str(), S, SC, d});
+        if (d == 97) rows.push_back({"Y", R, SC, 98}); // 100 names on its way
+    }
+    rows.push_back({"Z", R, SC, 100}); // 102 names
+    for (int32_t mode : {VARTAB_LOOKUP_PLAIN, VARTAB_LOOKUP_INDEXED}) {
+        vartab_set_lookup_mode(mode);
+        const vartab_handle t = make_table(1, rows);
+        ASSERT_EQ(vartab_rebuild(t, nullptr), 0);
+        int32_t pos = -1, kind = -1;
+        EXPECT_EQ(message(vartab_slot_by_name(t, "Y", nullptr, 0, &pos, &kind)), "ok");
+        EXPECT_EQ(pos, 0);
+        EXPECT_EQ(message(vartab_slot_by_name(t, "Z", nullptr, 0, &pos, &kind)),
+                  "Variable not found");
+        vartab_destroy(t);
+    }
+    vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+}
+
+TEST(LookupMode, OnlyTheTwoModesAreTaken) {
+    EXPECT_EQ(vartab_lookup_mode(), VARTAB_LOOKUP_INDEXED);
+    vartab_set_lookup_mode(5);
+    EXPECT_EQ(vartab_lookup_mode(), VARTAB_LOOKUP_INDEXED);
+    vartab_set_lookup_mode(VARTAB_LOOKUP_PLAIN);
+    EXPECT_EQ(vartab_lookup_mode(), VARTAB_LOOKUP_PLAIN);
+    vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+}
+
+} // namespace
