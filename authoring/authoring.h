@@ -134,9 +134,11 @@ int vartab_next_source_char(vartab_source* source, int32_t* line_start);
 /* ---------------------------------------------------------------- row values, path texts and
  * commit
  *
- * Reserved: the operations on row values and path texts, and the table commit with its tree
- * utilities, are declared here, with the same text conventions as above.
+ * Positional access to value leaves with their path texts, and the table commit with its tree
+ * utilities.
  */
+#include "authoring/commit.h"
+#include "authoring/row_values.h"
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // An example host: it sets up a block with integer, real and string parameters in the
 // stand-in host, shows what the block holds, runs the Fortran user model, and shows the
-// block again.
+// block again. Then a second block runs the flash model, which declares its variables through
+// a configuration function and reads and writes them by name.
 #include <stdio.h>
 #include <string.h>
 
@@ -8,6 +9,8 @@
 #include "include/orcarutl/usrutl.h"
 
 extern "C" void user_model_();
+extern "C" void flsreg_(int64_t* table);
+extern "C" void flsrun_();
 
 namespace {
 
@@ -57,5 +60,25 @@ int main() {
     printf("running the user model\n");
     user_model_();
     show("after the model");
+
+    // The flash block: 1 integer (NTRAY), 13 reals (PFEED, TFEED, Z(3), TTRAY(4), FLOW, Y(3)),
+    // 1 string (PHASE). The host fills in the inputs.
+    printf("\nthe flash block\n");
+    standin_write_descriptor(USRUTL_CUSRUTL, 1, 0, 1, 13);
+    const double inputs[5] = {12.5, 80.0, 0.2, 0.3, 0.5};
+    for (int64_t i = 1; i <= 5; i++)
+        USRUTL_SETREAL(&i, const_cast<double*>(&inputs[i - 1]));
+    int64_t one = 1, four = 4;
+    USRUTL_SETINT(&one, &four);
+    int64_t table = 0;
+    flsreg_(&table);
+    printf("registered the flash model's configuration: %s\n", table > 0 ? "yes" : "no");
+    if (table <= 0) return 1;
+    USRUTL_CUSRUTL[9] = table; // the block's current table
+    show("before the flash model");
+    printf("running the flash model\n");
+    flsrun_();
+    show("after the flash model");
+    USRUTL_DELCONFIG(&table);
     return 0;
 }

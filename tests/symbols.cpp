@@ -18,6 +18,10 @@ const char* const export_table[] = {
     "USRUTL_SETREAL",     "USRUTL_NUMSUBS", "USRUTL_GETSUB",   "USRUTL_HTOCHAR",  "USRUTL_CHARTOH",
     "USRUTL_NUMSTR",      "USRUTL_GETHSTR", "USRUTL_GETCSTR",  "USRUTL_SETHSTR",  "USRUTL_SETCSTR",
     "usrutl_get_str_len", "usrutl_get_str", "usrutl_free_str", "USRUTL_SYMSIZ",   "USRUTL_GETEXCEL",
+    "USRUTL_SETCONFIG", "USRUTL_DELCONFIG", "USRUTL_GETVAR", "USRUTL_GET_REAL_PARAM",
+    "USRUTL_GET_INT_PARAM", "USRUTL_GET_CHAR_PARAM", "USRUTL_GET_HCHAR_PARAM",
+    "USRUTL_SET_REAL_PARAM", "USRUTL_SET_INT_PARAM", "USRUTL_SET_CHAR_PARAM",
+    "USRUTL_SET_HCHAR_PARAM",
 };
 // ---- End of the export table.
 
@@ -32,7 +36,7 @@ const char* const host_abi[] = {
 const char* const host_used[] = {
     "DMS_PLEX",   "DMS_GLOBAL", "DMS_NCOMP",     "DMS_ERRTWO", "DMS_VMM2",
     "DMS_LOCATI", "DMS_LENTHI", "DMS_ALLOCI",    "DMS_RALOCI", "DMS_MVBYT",
-    "DMS_INT2CS", "DMS_LOCATM", "rto_int2str_c",
+    "DMS_INT2CS", "DMS_LOCATM", "rto_int2str_c", "DMS_ATFREE", "DMS_RGLOB",
 };
 
 // Symbols the toolchain itself may define in a shared library: the linker's section markers

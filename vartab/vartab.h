@@ -267,6 +267,91 @@ int32_t vartab_rebuild_with_values(vartab_handle table, const int64_t* int_value
 void vartab_set_config_cell(vartab_handle table, int32_t row_position, int32_t column,
                             int32_t value);
 
+/* A configuration function: sets *nvars to its number of rows at every call; irow 0 answers
+ * its version, irow 1..nvars answers column icol (1..8) of that row (low 32 bits used). */
+typedef int64_t (*vartab_config_function)(int64_t* nvars, int64_t* icol, int64_t* irow);
+
+/* The most rows a configuration function may declare. */
+#define VARTAB_MAX_CONFIG_ROWS 1000000
+
+/* Builds a live table from a configuration function: checks the version when one is expected
+ * (a mismatch answers -1 with nothing created and no hook changed), installs the host hooks
+ * given, creates a table with the id, reads the rows, and rebuilds it with the initial values
+ * (the value store held at its no-op meanwhile, so nothing reaches the host's arrays; null
+ * value arrays give no initial values). Answers the table's handle, or 0 when the table cannot
+ * be made (no function, more rows than VARTAB_MAX_CONFIG_ROWS, or memory for the table, a
+ * row or the tree). */
+/* vartab_rebuild_with_values, or, when either array is null, a rebuild without initial values
+ * under the same hold of the value store. Answers 0, or -1 (a 0 table, or memory). */
+int32_t vartab_rebuild_config(vartab_handle table, const int64_t* int_values,
+                              const double* real_values);
+int64_t vartab_register_config(vartab_config_function function, int32_t table_id,
+                               int64_t expected_version, const vartab_host_callbacks* hooks,
+                               const int64_t* int_values, const double* real_values);
+
+/* ---------------------------------------------------------------- named lookup
+ *
+ * A variable reference is a member name (compared byte for byte) and a list of element numbers,
+ * one for every array on the way from the root down to the member, outermost first, and one
+ * more for the member itself when it is an array and an element of it is wanted. The list comes
+ * with the count of numbers it holds: a way that needs more numbers than that does not resolve.
+ * A null list counts as holding none. A number at or below the first element's number selects
+ * the first element; one beyond the last element does not resolve.
+ *
+ * The slot, set and value operations answer null on success or a static message text (never to
+ * be freed) and write their out-parameters only on success. */
+
+/* 1 while a one-based operation runs: element numbers then count from 1, otherwise from 0. */
+extern int32_t vartab_one_based;
+
+/* The most names on the way from the root to a member, the root's and the member's included. */
+#define VARTAB_MAX_WAY_NAMES 100
+
+/* The first node of that name in pre-order from start (start first, then its children, then its
+ * later siblings), or 0. */
+vartab_handle vartab_find_node(vartab_handle start, const char* name);
+/* The node that the reference designates, given the node that the search found for its name:
+ * that member again, inside the elements that the numbers select. With keep_array 0 an array
+ * at the end of the way is replaced by its selected element, unless the list is null. */
+vartab_handle vartab_resolve_node(vartab_handle found, const int32_t* elements, int32_t count,
+                                  int32_t keep_array);
+vartab_handle vartab_lookup_node(vartab_handle root, const char* name, const int32_t* elements,
+                                 int32_t count, int32_t keep_array);
+
+/* The slot index (0-based, within the variable's kind) and the kind of a value leaf. */
+const char* vartab_slot_by_name(vartab_handle table, const char* name, const int32_t* elements,
+                                int32_t count, int32_t* position, int32_t* kind);
+const char* vartab_slot_by_name_one_based(vartab_handle table, const char* name,
+                                          const int32_t* elements, int32_t count,
+                                          int32_t* position, int32_t* kind);
+/* Stores a value into a leaf (value: int32_t, double or NUL-terminated text by the leaf's kind)
+ * and pushes what changed to the host; an Integer also rebuilds the tree under its parent, so
+ * arrays that it dimensions follow its new value. */
+const char* vartab_set_by_name(vartab_handle table, const char* name, const int32_t* elements,
+                               int32_t count, const void* value);
+const char* vartab_set_by_name_one_based(vartab_handle table, const char* name,
+                                         const int32_t* elements, int32_t count,
+                                         const void* value);
+/* As vartab_set_by_name_one_based for a caller whose value is of one kind: a leaf of another
+ * kind answers "Value of another kind" and nothing changes. A text that cannot be copied
+ * answers "Out of memory" (in every set). */
+const char* vartab_set_kind_by_name_one_based(vartab_handle table, const char* name,
+                                              const int32_t* elements, int32_t count,
+                                              int32_t kind, const void* value);
+/* A reference into the tree to a leaf's value (null when it has none) and its kind; valid until
+ * the tree next changes. */
+const char* vartab_value_by_name(vartab_handle table, const char* name, const int32_t* elements,
+                                 int32_t count, const void** value, int32_t* kind);
+const char* vartab_value_by_name_one_based(vartab_handle table, const char* name,
+                                           const int32_t* elements, int32_t count,
+                                           const void** value, int32_t* kind);
+/* The number of elements of an array variable (numbers counted from 0), or -1. */
+int32_t vartab_element_count(vartab_handle table, const char* name, const int32_t* elements,
+                             int32_t count);
+/* The number of value slots of kind 0, 1 or 2 (0 for any other kind); builds the tree first
+ * when the table has none. */
+int32_t vartab_kind_count(vartab_handle table, int32_t kind);
+
 #ifdef __cplusplus
 }
 #endif

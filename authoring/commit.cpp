@@ -1,0 +1,95 @@
+// Committing an edited table onto the live one, and the refresh and checked rebuild of a table.
+#include "authoring/commit.h"
+#include "authoring/authoring.h"
+#include "vartab/internal.h"
+
+#include <cstring>
+
+using namespace vartab_detail;
+
+namespace {
+
+bool form_passes(vartab_handle table) {
+    vartab_text check = vartab_check_form(table);
+    const bool passes = check.text != nullptr && check.text[0] == '\0';
+    vartab_release_text(&check);
+    return passes;
+}
+
+// A root as a rebuild makes it: a structure node "$TOP$" with no parent, siblings or children.
+vartab_handle new_root() {
+    const vartab_handle root = hook_alloc(static_cast<int32_t>(sizeof(var_node)));
+    if (root == 0) return 0;
+    std::memset(deref(root), 0, sizeof(var_node));
+    if (vartab_init_structure_node(root, VARTAB_ROOT_NAME, VARTAB_DIM_SCALAR, 0) != 0) {
+        hook_free(root, static_cast<int32_t>(sizeof(var_node)));
+        return 0;
+    }
+    return root;
+}
+
+// Builds the whole tree from the rows, over the nodes it has (a new root when it has none), and
+// synchronises the slots, which tells the host what changed.
+int32_t build_and_sync(vartab_handle table) {
+    if (table_of(table)->root == 0) {
+        const vartab_handle root = new_root();
+        if (root == 0) return -1;
+        table_of(table)->root = root;
+    }
+    const int32_t built = vartab_build_tree(table, 0, nullptr);
+    const int32_t synced = vartab_sync_slots(table);
+    return built == 0 && synced == 0 ? 0 : -1;
+}
+
+void free_tree_of(vartab_handle table) {
+    const vartab_handle root = table_of(table)->root;
+    if (root == 0) return;
+    vartab_free_tree(root);
+    table_of(table)->root = 0;
+}
+
+// The live record takes every field of the edited one but its tree and slot arrays; the edited
+// record takes the live table's former rows, so that destroying it releases them.
+void exchange_rows(var_table* live, var_table* edited) {
+    const var_table former = *live;
+    const var_table taken = *edited;
+    *live = taken;
+    live->root = former.root;
+    std::memcpy(live->slots, former.slots, sizeof live->slots);
+    std::memcpy(live->slot_counts, former.slot_counts, sizeof live->slot_counts);
+    *edited = former;
+    edited->root = taken.root;
+    std::memcpy(edited->slots, taken.slots, sizeof edited->slots);
+    std::memcpy(edited->slot_counts, taken.slot_counts, sizeof edited->slot_counts);
+}
+
+} // namespace
+
+extern "C" int32_t vartab_commit(vartab_handle live, vartab_handle edited) {
+    const var_table* e = table_of(edited);
+    if (e == nullptr) return VARTAB_NOT_COMMITTED;
+    vartab_hooks()->value_store(e->table_id, -1, 0, nullptr);
+    if (!form_passes(edited)) return VARTAB_NOT_COMMITTED;
+
+    // Committing a table onto itself keeps its nodes and values: a refresh.
+    if (live == edited)
+        return build_and_sync(edited) == 0 ? VARTAB_COMMITTED : VARTAB_COMMIT_INCOMPLETE;
+
+    free_tree_of(edited);
+    if (table_of(live) == nullptr)
+        return build_and_sync(edited) == 0 ? VARTAB_COMMITTED : VARTAB_COMMIT_INCOMPLETE;
+
+    exchange_rows(table_of(live), table_of(edited));
+    vartab_destroy(edited);
+    return build_and_sync(live) == 0 ? VARTAB_COMMITTED : VARTAB_COMMIT_INCOMPLETE;
+}
+
+extern "C" int32_t vartab_refresh(vartab_handle table) {
+    if (table_of(table) == nullptr) return -1;
+    return build_and_sync(table);
+}
+
+extern "C" int32_t vartab_validate_and_rebuild(vartab_handle table) {
+    if (table_of(table) == nullptr || !form_passes(table)) return 1;
+    return vartab_rebuild(table, nullptr) == 0 ? 0 : -1;
+}

@@ -1,0 +1,94 @@
+// Values of the leaves at rows of the input and output lists and at slots: reading, setting and
+// clearing, with the changes pushed to the host by a synchronisation.
+#include "authoring/leaf_walk.h"
+#include "vartab/lookup_internal.h"
+
+#include <cstring>
+
+using namespace vartab_detail;
+using namespace leaf_walk;
+
+extern "C" vartab_handle vartab_copy_text(const char* text) {
+    if (text == nullptr) return 0;
+    const size_t len = std::strlen(text);
+    if (len >= static_cast<size_t>(INT32_MAX)) return 0;
+    const vartab_handle copy = hook_alloc(static_cast<int32_t>(len + 1));
+    if (copy == 0) return 0;
+    std::memcpy(deref(copy), text, len + 1);
+    return copy;
+}
+
+extern "C" vartab_handle vartab_io_node(vartab_handle table, int32_t row, int32_t selector) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->root == 0) return 0;
+    return find_leaf(t, io_list(selector), row, nullptr);
+}
+
+extern "C" const char* vartab_io_kind(vartab_handle table, int32_t row, int32_t* kind,
+                                      int32_t selector) {
+    const var_node* n = node_of(vartab_io_node(table, row, selector));
+    if (n == nullptr) return "Invalid row number.";
+    if (kind == nullptr) return "Missing information";
+    *kind = n->u.leaf.kind;
+    return nullptr;
+}
+
+extern "C" const char* vartab_io_value(vartab_handle table, int32_t row, const void** value,
+                                       int32_t selector) {
+    const var_node* n = node_of(vartab_io_node(table, row, selector));
+    if (n == nullptr) return "Invalid row number.";
+    if (value == nullptr) return "Missing information";
+    *value = leaf_value_ref(n);
+    return nullptr;
+}
+
+extern "C" int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf,
+                                         const void* value) {
+    if (table_of(table) == nullptr) return -1;
+    var_node* n = node_of(leaf);
+    if (n == nullptr || !n->is_value) return -1;
+    switch (n->u.leaf.kind) {
+    case VARTAB_TYPE_INTEGER:
+        n->u.leaf.value.i32 = 0;
+        if (value != nullptr) std::memcpy(&n->u.leaf.value.i32, value, sizeof(int32_t));
+        n->u.leaf.has_value = value != nullptr ? 1 : 0;
+        // Arrays dimensioned by this integer follow its new value.
+        vartab_build_tree(table, n->parent, nullptr);
+        break;
+    case VARTAB_TYPE_REAL:
+        n->u.leaf.value.real = 0.0;
+        if (value != nullptr) std::memcpy(&n->u.leaf.value.real, value, sizeof(double));
+        n->u.leaf.has_value = value != nullptr ? 1 : 0;
+        break;
+    case VARTAB_TYPE_CHAR: {
+        // A cleared text is an empty text of the leaf's own, so the leaf always owns a text.
+        const vartab_handle copy =
+            vartab_copy_text(value != nullptr ? static_cast<const char*>(value) : "");
+        if (copy == 0) return -1;
+        n = node_of(leaf);
+        const vartab_handle old = n->u.leaf.value.text;
+        n->u.leaf.value.text = copy;
+        n->u.leaf.has_value = value != nullptr ? 1 : 0;
+        if (old != 0) hook_free(old, text_block_size(old));
+        break;
+    }
+    default:
+        return -1; // a leaf of a kind without slots holds no value
+    }
+    vartab_sync_slots(table);
+    return 0;
+}
+
+extern "C" const char* vartab_io_set_value(vartab_handle table, int32_t row, const void* value,
+                                           int32_t selector) {
+    const vartab_handle leaf = vartab_io_node(table, row, selector);
+    if (leaf == 0) return "Invalid row number or value.";
+    if (vartab_set_node_value(table, leaf, value) != 0) return "Out of memory";
+    return nullptr;
+}
+
+extern "C" void vartab_slot_set_value(vartab_handle table, int32_t kind, int32_t n,
+                                      const void* value) {
+    const vartab_handle leaf = slot_leaf(table, kind, n, nullptr);
+    if (leaf != 0) vartab_set_node_value(table, leaf, value);
+}

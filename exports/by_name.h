@@ -1,0 +1,28 @@
+/* Shared steps of the by-name routines: the current table, the copy of a name or text
+ * argument, and the slot of a named variable. */
+#ifndef ORCARUTL_EXPORTS_BY_NAME_H
+#define ORCARUTL_EXPORTS_BY_NAME_H
+
+#include <stdint.h>
+
+#include "vartab/vartab.h"
+
+/* Longest name or text argument, in characters; the buffers hold one more for the NUL. */
+#define USRUTL_MAX_NAME 255
+#define USRUTL_NAME_BUFFER (USRUTL_MAX_NAME + 1)
+
+/* The current block's table (descriptor word 10), or 0 when it holds none: the sentinel, 0,
+ * or -1 (the answer of a failed registration). */
+vartab_handle usrutl_current_table(void);
+/* Copies a character argument up to its length or a first NUL, blanks kept, into a
+ * NUL-terminated text of at most USRUTL_MAX_NAME characters; false (buffer untouched) when the
+ * argument is longer or its length is negative. */
+bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out);
+/* The element argument as the one element number of a reference: its low 32 bits, signed. */
+int32_t usrutl_element_number(const int64_t* element);
+/* The 1-based index, in the array of its kind, of the variable that name and element designate
+ * in the current table, and its kind; false when there is no table or the lookup fails. */
+bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element, int64_t* index,
+                        int32_t* kind);
+
+#endif

@@ -1,0 +1,41 @@
+// Shared steps of the by-name routines.
+#include <string.h>
+
+#include "exports/by_name.h"
+#include "exports/work_words.h"
+
+enum { table_word = 10 };
+
+vartab_handle usrutl_current_table(void) {
+    const int64_t t = usrutl_descriptor(table_word);
+    if (t == usrutl_sentinel() || t == 0 || t == -1) return 0;
+    return static_cast<vartab_handle>(t);
+}
+
+bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out) {
+    if (arg_len < 0) return false;
+    const int64_t limit = arg_len < USRUTL_NAME_BUFFER ? arg_len : USRUTL_NAME_BUFFER;
+    const void* nul = memchr(arg, '\0', static_cast<size_t>(limit));
+    const int64_t n = nul ? static_cast<const char*>(nul) - arg : arg_len;
+    if (n > USRUTL_MAX_NAME) return false;
+    memcpy(out, arg, static_cast<size_t>(n));
+    out[n] = '\0';
+    return true;
+}
+
+int32_t usrutl_element_number(const int64_t* element) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*element)));
+}
+
+bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element, int64_t* index,
+                        int32_t* kind) {
+    const vartab_handle table = usrutl_current_table();
+    char text[USRUTL_NAME_BUFFER];
+    if (table == 0 || !usrutl_copy_argument(name, name_len, text)) return false;
+    const int32_t numbers[1] = {usrutl_element_number(element)};
+    int32_t position = 0;
+    if (vartab_slot_by_name_one_based(table, text, numbers, 1, &position, kind) != nullptr)
+        return false;
+    *index = static_cast<int64_t>(position) + 1;
+    return true;
+}

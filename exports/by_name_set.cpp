@@ -1,0 +1,71 @@
+// Writing a variable by name: the value goes into the current table, whose synchronisation
+// pushes the changed slots into the block's arrays through the installed value store. A
+// routine of another kind than the variable's answers the sentinel and changes nothing.
+#include "exports/by_name.h"
+#include "exports/work_words.h"
+
+namespace {
+
+constexpr int64_t hollerith_words = 20;
+constexpr int64_t hollerith_chars = 4 * hollerith_words;
+
+int64_t set_named(const char* name, int64_t name_len, const int64_t* element, int32_t kind,
+                  const void* value) {
+    const vartab_handle table = usrutl_current_table();
+    char text[USRUTL_NAME_BUFFER];
+    if (table == 0 || !usrutl_copy_argument(name, name_len, text)) return usrutl_sentinel();
+    const int32_t numbers[1] = {usrutl_element_number(element)};
+    if (vartab_set_kind_by_name_one_based(table, text, numbers, 1, kind, value) != nullptr)
+        return usrutl_sentinel();
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+ORCARUTL_API int64_t USRUTL_SET_REAL_PARAM(const char* name, int64_t* element, double* value,
+                                           int64_t name_len) {
+    const double v = *value;
+    return set_named(name, name_len, element, VARTAB_TYPE_REAL, &v);
+}
+
+// 99999999 stands for "no value" and is never stored; otherwise the low 32 bits are.
+ORCARUTL_API int64_t USRUTL_SET_INT_PARAM(const char* name, int64_t* element, int64_t* value,
+                                          int64_t name_len) {
+    if (*value == VARTAB_NO_INT_VALUE) return usrutl_sentinel();
+    const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*value)));
+    return set_named(name, name_len, element, VARTAB_TYPE_INTEGER, &v);
+}
+
+// The text up to its length or a first NUL, trailing blanks kept.
+ORCARUTL_API int64_t USRUTL_SET_CHAR_PARAM(const char* name, int64_t* element, const char* text,
+                                           int64_t name_len, int64_t text_len) {
+    char value[USRUTL_NAME_BUFFER];
+    if (!usrutl_copy_argument(text, text_len, value)) return usrutl_sentinel();
+    return set_named(name, name_len, element, VARTAB_TYPE_CHAR, value);
+}
+
+// The first length characters of the words (at most 80, from at most 20 words), unpacked by
+// the host. A length of 0 or less names no text and answers the sentinel.
+ORCARUTL_API int64_t USRUTL_SET_HCHAR_PARAM(const char* name, int64_t* element, int64_t* words,
+                                            int64_t* length, int64_t name_len) {
+    const int64_t len = *length;
+    if (len <= 0) return usrutl_sentinel();
+    int64_t nw = len / 4 + (len % 4 != 0 ? 1 : 0);
+    if (nw > hollerith_words) nw = hollerith_words;
+    char chars[hollerith_chars];
+    usrutl_work[0] = 0;
+    DMS_INT2CS(&nw, words, &usrutl_work[0], chars, hollerith_chars);
+    char value[USRUTL_NAME_BUFFER];
+    if (!usrutl_copy_argument(chars, len < hollerith_chars ? len : hollerith_chars, value))
+        return usrutl_sentinel();
+    return set_named(name, name_len, element, VARTAB_TYPE_CHAR, value);
+}
+
+ORCARUTL_FORTRAN_NAME(USRUTL_SET_REAL_PARAM, usrutl_set_real_param_)
+ORCARUTL_FORTRAN_NAME(USRUTL_SET_INT_PARAM, usrutl_set_int_param_)
+ORCARUTL_FORTRAN_NAME(USRUTL_SET_CHAR_PARAM, usrutl_set_char_param_)
+ORCARUTL_FORTRAN_NAME(USRUTL_SET_HCHAR_PARAM, usrutl_set_hchar_param_)
+
+} // extern "C"

@@ -1,0 +1,25 @@
+// Tables for the named-lookup suites, registered from rows as a configuration function would
+// declare them. Element counts of host-dimensioned arrays come from the size query answers of
+// the NamedHooksTest fixture (1 unless set).
+#ifndef ORCARUTL_TESTS_SUPPORT_NAMED_TABLES_H
+#define ORCARUTL_TESTS_SUPPORT_NAMED_TABLES_H
+
+#include <string>
+#include <vector>
+
+#include "tests/support/config_function.h"
+#include "vartab/vartab.h"
+
+enum { T_INT = 0, T_REAL = 1, T_CHAR = 2, T_STRUCT = 3 };
+enum { SCALAR = -1, COMPONENTS = -2, INLETS = -13 };
+
+// A live table of those rows, with the given initial values (zeros when empty).
+vartab_handle named_table(const std::vector<config_row>& rows,
+                          const std::vector<int64_t>& ints = {},
+                          const std::vector<double>& reals = {});
+
+// Slot and kind by name, one-based or zero-based, as "kind:position", or the message.
+std::string slot_of(vartab_handle t, const char* name, std::vector<int32_t> numbers,
+                    bool one_based = false);
+
+#endif

@@ -1,0 +1,151 @@
+// Setting values by name: the leaf takes the value, an Integer reshapes the arrays it
+// dimensions, and only what changed reaches the host.
+#include <gtest/gtest.h>
+
+#include "tests/support/named_hooks.h"
+#include "tests/support/named_tables.h"
+#include "vartab/internal.h"
+
+namespace {
+
+class SetByName : public NamedHooksTest {
+  protected:
+    void TearDown() override {
+        for (vartab_handle t : tables)
+            vartab_destroy(t);
+        NamedHooksTest::TearDown();
+    }
+    vartab_handle table(const std::vector<config_row>& rows, const std::vector<int64_t>& ints = {},
+                        const std::vector<double>& reals = {}) {
+        vartab_handle t = named_table(rows, ints, reals);
+        EXPECT_NE(t, 0u);
+        tables.push_back(t);
+        clear_records();
+        return t;
+    }
+    std::vector<vartab_handle> tables;
+};
+
+const int32_t first[] = {1};
+
+TEST_P(SetByName, EachKindIsStoredAndPushedOnce) {
+    const vartab_handle t = table(
+        {{"I", T_INT, SCALAR, 0, 1}, {"R", T_REAL, SCALAR, 0, 2}, {"C", T_CHAR, SCALAR, 0, 3}}, {1},
+        {1.0});
+    const int32_t i = -40;
+    const double r = 0.25;
+    ASSERT_EQ(vartab_set_by_name_one_based(t, "I", first, 1, &i), nullptr);
+    ASSERT_EQ(vartab_set_by_name_one_based(t, "R", first, 1, &r), nullptr);
+    ASSERT_EQ(vartab_set_by_name_one_based(t, "C", first, 1, "abc "), nullptr);
+    EXPECT_EQ(value_stores(),
+              (std::vector<value_store_call>{
+                  {1, 0, 0, true, "-40"}, {1, 1, 0, true, "0.25"}, {1, 2, 0, true, "abc "}}));
+    EXPECT_EQ(vartab_one_based, 0);
+    clear_records();
+    ASSERT_EQ(vartab_set_by_name(t, "R", first, 1, &r), nullptr); // same real: nothing to push
+    EXPECT_TRUE(value_stores().empty());
+}
+
+TEST_P(SetByName, ATextReplacesThePreviousCopy) {
+    const vartab_handle t = table({{"C", T_CHAR, SCALAR, 0, 1}});
+    ASSERT_EQ(vartab_set_by_name(t, "C", first, 1, "first"), nullptr);
+    const int64_t live = live_blocks();
+    ASSERT_EQ(vartab_set_by_name(t, "C", first, 1, "second one"), nullptr);
+    ASSERT_EQ(vartab_set_by_name(t, "C", first, 1, "second one"), nullptr);
+    EXPECT_EQ(live_blocks(), live); // exactly one copy, whatever its length
+    // The same text again is a new copy, so it is pushed again.
+    ASSERT_EQ(value_stores().size(), 3u);
+    EXPECT_EQ(value_stores()[2], (value_store_call{1, 2, 0, true, "second one"}));
+}
+
+TEST_P(SetByName, AnIntegerDimensioningALaterArrayReshapesIt) {
+    // K dimensions X; J, in the Struct S, dimensions Y declared after it in S.
+    const vartab_handle t = table({{"K", T_INT, SCALAR, 0, 1},
+                                   {"X", T_REAL, 0, 0, 1},
+                                   {"S", T_STRUCT, SCALAR, 0, 1},
+                                   {"J", T_INT, SCALAR, 1, 1},
+                                   {"Y", T_REAL, 3, 1, 1},
+                                   {"Z", T_REAL, SCALAR, 0, 1}},
+                                  {5, 2}, {10, 11, 12, 13, 14, 20, 21, 30});
+    EXPECT_EQ(vartab_element_count(t, "X", nullptr, 0), 5);
+    const int32_t three = 3;
+    ASSERT_EQ(vartab_set_by_name_one_based(t, "K", first, 1, &three), nullptr);
+    EXPECT_EQ(vartab_element_count(t, "X", nullptr, 0), 3);
+    // K's slot first, then the real array shrinks from 8 to 6: the notice, then the two
+    // positions that fell off are cleared, then the values that moved are pushed.
+    const std::vector<value_store_call> stores = value_stores();
+    ASSERT_GE(stores.size(), 3u);
+    const std::vector<value_store_call> head(stores.begin(), stores.begin() + 3);
+    EXPECT_EQ(head, (std::vector<value_store_call>{
+                        {1, 0, 0, true, "3"}, {1, 1, 6, false, ""}, {1, 1, 7, false, ""}}));
+    EXPECT_EQ(slot_notices(), (std::vector<slot_notice_call>{{1, 1, 6}}));
+    EXPECT_EQ(slot_of(t, "Z", {}), "1:5");
+    const void* ref = nullptr;
+    int32_t kind = -1;
+    const int32_t last = 2;
+    ASSERT_EQ(vartab_value_by_name(t, "X", &last, 1, &ref, &kind), nullptr);
+    EXPECT_EQ(*static_cast<const double*>(ref), 12); // the elements that remain keep values
+
+    const int32_t four = 4;
+    ASSERT_EQ(vartab_set_by_name_one_based(t, "J", first, 1, &four), nullptr);
+    EXPECT_EQ(vartab_element_count(t, "Y", nullptr, 0), 4);
+    EXPECT_EQ(slot_of(t, "Z", {}), "1:7");
+    const int32_t negative = -3; // counts as no elements
+    ASSERT_EQ(vartab_set_by_name_one_based(t, "J", first, 1, &negative), nullptr);
+    EXPECT_EQ(vartab_element_count(t, "Y", nullptr, 0), -1);
+    EXPECT_EQ(slot_of(t, "Z", {}), "1:3");
+}
+
+TEST_P(SetByName, AMemberOfALaterElementIsSet) {
+    set_size_answer(COMPONENTS, 3);
+    const vartab_handle t = table({{"S", T_STRUCT, COMPONENTS, 0, 1}, {"M", T_REAL, SCALAR, 1, 1}});
+    const double v = 7.5;
+    const int32_t third[] = {3};
+    ASSERT_EQ(vartab_set_by_name_one_based(t, "M", third, 1, &v), nullptr);
+    EXPECT_EQ(value_stores(), (std::vector<value_store_call>{{1, 1, 2, true, "7.5"}}));
+    const int32_t beyond[] = {4};
+    EXPECT_STREQ(vartab_set_by_name_one_based(t, "M", beyond, 1, &v), "Name not found");
+}
+
+TEST_P(SetByName, AValueOfAnotherKindChangesNothing) {
+    const vartab_handle t =
+        table({{"R", T_REAL, SCALAR, 0, 1}, {"I", T_INT, SCALAR, 0, 1}}, {4}, {1.5});
+    const int32_t i = 9;
+    EXPECT_STREQ(vartab_set_kind_by_name_one_based(t, "R", first, 1, T_INT, &i),
+                 "Value of another kind");
+    EXPECT_STREQ(vartab_set_kind_by_name_one_based(t, "I", first, 1, T_CHAR, "x"),
+                 "Value of another kind");
+    EXPECT_EQ(vartab_one_based, 0);
+    EXPECT_TRUE(value_stores().empty());
+    const void* ref = nullptr;
+    int32_t kind = -1;
+    ASSERT_EQ(vartab_value_by_name(t, "R", nullptr, 0, &ref, &kind), nullptr);
+    EXPECT_EQ(*static_cast<const double*>(ref), 1.5);
+    EXPECT_EQ(vartab_set_kind_by_name_one_based(t, "I", first, 1, T_INT, &i), nullptr);
+}
+
+TEST_P(SetByName, AScalarIgnoresNumbersButTheListIsNeeded) {
+    const vartab_handle t = table({{"R", T_REAL, SCALAR, 0, 1}});
+    const double v = 1.25;
+    const int32_t any[] = {-99};
+    EXPECT_EQ(vartab_set_by_name(t, "R", any, 1, &v), nullptr);
+    EXPECT_STREQ(vartab_set_by_name(t, "R", nullptr, 0, &v), "Missing information");
+}
+
+TEST_P(SetByName, ATextThatCannotBeCopiedChangesNothing) {
+    const vartab_handle t = table({{"C", T_CHAR, SCALAR, 0, 1}});
+    ASSERT_EQ(vartab_set_by_name(t, "C", first, 1, "kept"), nullptr);
+    clear_records();
+    fail_allocations_after(0);
+    EXPECT_STREQ(vartab_set_by_name(t, "C", first, 1, "lost"), "Out of memory");
+    fail_allocations_after(-1);
+    EXPECT_TRUE(value_stores().empty());
+    const void* ref = nullptr;
+    int32_t kind = -1;
+    ASSERT_EQ(vartab_value_by_name(t, "C", nullptr, 0, &ref, &kind), nullptr);
+    EXPECT_STREQ(static_cast<const char*>(ref), "kept");
+}
+
+NAMED_SUITE(SetByName);
+
+} // namespace

@@ -1,0 +1,88 @@
+// Setting a variable's value by reference. The value goes into the leaf; the table's
+// synchronisation then pushes what changed to the host, so the block's arrays follow.
+#include "vartab/lookup_internal.h"
+
+#include <cstring>
+
+using namespace vartab_detail;
+
+namespace {
+
+constexpr int32_t any_kind = -1;
+
+// Stores a text as the leaf's own copy and releases the previous one. Answers false, with the
+// leaf unchanged, when the copy cannot be allocated.
+bool store_text(vartab_handle leaf, const char* text) {
+    const size_t len = std::strlen(text);
+    if (len >= static_cast<size_t>(INT32_MAX)) return false;
+    const int32_t size = static_cast<int32_t>(len + 1);
+    const vartab_handle copy = hook_alloc(size);
+    if (copy == 0) return false;
+    std::memcpy(deref(copy), text, len + 1);
+    var_node* n = node_of(leaf);
+    const vartab_handle old = n->u.leaf.value.text; // the leaf owns any text it holds
+    n->u.leaf.value.text = copy;
+    n->u.leaf.has_value = 1;
+    if (old != 0)
+        hook_free(old, static_cast<int32_t>(std::strlen(static_cast<const char*>(deref(old))) + 1));
+    return true;
+}
+
+const char* set_by_name(vartab_handle table, const char* name, const int32_t* elements,
+                        int32_t count, int32_t expected_kind, const void* value) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->rows == 0) return "Invalid table.";
+    if (t->root == 0) return "Arrays not initialized";
+    if (name == nullptr || elements == nullptr || value == nullptr) return "Missing information";
+    const vartab_handle h = lookup_in_table(t, name, elements, count, 0);
+    if (h == 0) return "Name not found";
+    var_node* n = node_of(h);
+    if (!n->is_value) return "Cannot set value to structures";
+    if (expected_kind != any_kind && n->u.leaf.kind != expected_kind)
+        return "Value of another kind";
+
+    switch (n->u.leaf.kind) {
+    case VARTAB_TYPE_INTEGER: {
+        std::memcpy(&n->u.leaf.value.i32, value, sizeof(int32_t));
+        n->u.leaf.has_value = 1;
+        // Arrays dimensioned by this integer follow its new value.
+        vartab_build_tree(table, n->parent, nullptr);
+        break;
+    }
+    case VARTAB_TYPE_REAL:
+        std::memcpy(&n->u.leaf.value.real, value, sizeof(double));
+        n->u.leaf.has_value = 1;
+        break;
+    default:
+        if (!store_text(h, static_cast<const char*>(value))) return "Out of memory";
+        break;
+    }
+    vartab_sync_slots(table);
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" const char* vartab_set_by_name(vartab_handle table, const char* name,
+                                          const int32_t* elements, int32_t count,
+                                          const void* value) {
+    return set_by_name(table, name, elements, count, any_kind, value);
+}
+
+extern "C" const char* vartab_set_by_name_one_based(vartab_handle table, const char* name,
+                                                    const int32_t* elements, int32_t count,
+                                                    const void* value) {
+    vartab_one_based = 1;
+    const char* message = set_by_name(table, name, elements, count, any_kind, value);
+    vartab_one_based = 0;
+    return message;
+}
+
+extern "C" const char* vartab_set_kind_by_name_one_based(vartab_handle table, const char* name,
+                                                         const int32_t* elements, int32_t count,
+                                                         int32_t kind, const void* value) {
+    vartab_one_based = 1;
+    const char* message = set_by_name(table, name, elements, count, kind, value);
+    vartab_one_based = 0;
+    return message;
+}

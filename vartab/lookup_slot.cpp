@@ -1,0 +1,83 @@
+// Slot position and value reference of a variable named by a reference.
+#include "vartab/lookup_internal.h"
+
+using namespace vartab_detail;
+
+namespace {
+
+// Value leaves of the kind in the subtree of a sibling, as the last count of slots left them.
+int32_t leaves_of_kind(const var_node* n, int32_t kind) {
+    if (n->is_value) return n->u.leaf.kind == kind ? 1 : 0;
+    switch (kind) {
+    case VARTAB_TYPE_INTEGER:
+        return n->u.st.n_int;
+    case VARTAB_TYPE_REAL:
+        return n->u.st.n_real;
+    default:
+        return n->u.st.n_char;
+    }
+}
+
+// The leaves of the same kind before this one in pre-order, summed level by level: the
+// siblings before the node at each level, up to the root.
+int32_t slot_position(vartab_handle leaf, int32_t kind) {
+    int32_t position = 0;
+    for (vartab_handle cur = leaf; node_of(cur)->parent != 0; cur = node_of(cur)->parent) {
+        for (vartab_handle s = node_of(node_of(cur)->parent)->first_child; s != cur && s != 0;
+             s = node_of(s)->next)
+            position += leaves_of_kind(node_of(s), kind);
+    }
+    return position;
+}
+
+} // namespace
+
+extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name,
+                                           const int32_t* elements, int32_t count,
+                                           int32_t* position, int32_t* kind) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || name == nullptr || kind == nullptr || position == nullptr)
+        return "Invalid table or name.";
+    if (t->root == 0) return "Arrays not initialized.";
+    const vartab_handle h = lookup_in_table(t, name, elements, count, 0);
+    if (h == 0) return "Variable not found";
+    const var_node* n = node_of(h);
+    if (!n->is_value) return "Variable is a structure";
+    const int32_t k = n->u.leaf.kind;
+    *position = slot_position(h, k);
+    *kind = k;
+    return nullptr;
+}
+
+extern "C" const char* vartab_slot_by_name_one_based(vartab_handle table, const char* name,
+                                                     const int32_t* elements, int32_t count,
+                                                     int32_t* position, int32_t* kind) {
+    vartab_one_based = 1;
+    const char* message = vartab_slot_by_name(table, name, elements, count, position, kind);
+    vartab_one_based = 0;
+    return message;
+}
+
+extern "C" const char* vartab_value_by_name(vartab_handle table, const char* name,
+                                            const int32_t* elements, int32_t count,
+                                            const void** value, int32_t* kind) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || name == nullptr) return "Invalid table or name.";
+    if (t->root == 0) return "Arrays not initialized";
+    const vartab_handle h = lookup_in_table(t, name, elements, count, 0);
+    if (h == 0) return "Variable Not Found.";
+    const var_node* n = node_of(h);
+    if (!n->is_value) return "Variable is a structure.";
+    if (value != nullptr) *value = leaf_value_ref(n);
+    if (kind != nullptr) *kind = n->u.leaf.kind;
+    return nullptr;
+}
+
+extern "C" const char* vartab_value_by_name_one_based(vartab_handle table, const char* name,
+                                                      const int32_t* elements, int32_t count,
+                                                      const void** value, int32_t* kind) {
+    vartab_one_based = 1;
+    const char* message = vartab_value_by_name(table, name, elements, count, value, kind);
+    vartab_one_based = 0;
+    return message;
+}

@@ -1,0 +1,71 @@
+// Registration of a configuration function: its rows are read by the call protocol of the
+// host's Fortran convention and become a live table with initial values.
+#include "vartab/internal.h"
+
+using namespace vartab_detail;
+
+namespace {
+
+constexpr int64_t version_row = 0;
+constexpr int32_t config_columns = 8;
+
+// Every call gets fresh argument copies: a function that writes its arguments cannot change
+// the caller's loop.
+int64_t ask(vartab_config_function function, int64_t* nvars, int64_t icol, int64_t irow) {
+    return function(nvars, &icol, &irow);
+}
+
+} // namespace
+
+// The rebuild with initial values, or, when the caller gave none, a rebuild without them under
+// the same hold of the value store.
+extern "C" int32_t vartab_rebuild_config(vartab_handle table, const int64_t* int_values,
+                                         const double* real_values) {
+    if (table == 0) return -1;
+    if (int_values != nullptr && real_values != nullptr)
+        return vartab_rebuild_with_values(table, int_values, real_values);
+    const vartab_value_store_fn store = vartab_hooks()->value_store;
+    vartab_replace_value_store(nullptr);
+    const int32_t result = vartab_rebuild(table, nullptr);
+    vartab_replace_value_store(store);
+    return result;
+}
+
+extern "C" int64_t vartab_register_config(vartab_config_function function, int32_t table_id,
+                                          int64_t expected_version,
+                                          const vartab_host_callbacks* hooks,
+                                          const int64_t* int_values, const double* real_values) {
+    if (function == nullptr) return 0;
+    int64_t nvars = 0;
+    if (expected_version != 0 && ask(function, &nvars, 0, version_row) != expected_version)
+        return -1;
+
+    vartab_set_host_hooks(hooks);
+    const vartab_handle table = vartab_create(table_id);
+    if (table == 0) return 0;
+
+    ask(function, &nvars, 1, 1);
+    if (nvars > VARTAB_MAX_CONFIG_ROWS) {
+        vartab_destroy(table);
+        return 0;
+    }
+    for (int64_t irow = 1; irow <= nvars; ++irow) {
+        const int32_t position = static_cast<int32_t>(irow - 1);
+        if (vartab_insert_row(table, position) != position) {
+            vartab_destroy(table);
+            return 0;
+        }
+        for (int64_t icol = 1; icol <= config_columns; ++icol) {
+            int64_t scratch = nvars;
+            const int64_t answer = ask(function, &scratch, icol, irow);
+            vartab_set_config_cell(table, position, static_cast<int32_t>(icol - 1),
+                                   static_cast<int32_t>(static_cast<uint32_t>(answer)));
+        }
+    }
+    // A table whose tree could not be built completely is not handed out.
+    if (vartab_rebuild_config(table, int_values, real_values) != 0) {
+        vartab_destroy(table);
+        return 0;
+    }
+    return static_cast<int64_t>(table);
+}
