@@ -95,6 +95,10 @@ const char* kind_name(int32_t kind);
 // The IO text ("Input Only", "Output Only", "Both"; "" for another code).
 std::string io_name(int32_t io);
 
+class json_writer;
+// One row as a JSON object: row, name, type, dimension, depth, io.
+void write_row_json(json_writer& j, const row_view& r);
+
 // The layout as text: rows, the three arrays, the input and output lists.
 void print_layout(std::ostream& out, const layout& l);
 // The layout as one JSON object (with the source file's name when given).

@@ -64,6 +64,17 @@ void print_layout(std::ostream& out, const layout& l) {
     print_list(out, "outputs", l.outputs);
 }
 
+void write_row_json(json_writer& j, const row_view& r) {
+    j.begin_object();
+    j.key("row").value(int64_t{r.row});
+    j.key("name").value(r.name);
+    j.key("type").value(r.type);
+    j.key("dimension").value(r.dimension);
+    j.key("depth").value(int64_t{r.depth});
+    j.key("io").value(r.io);
+    j.end_object();
+}
+
 void print_layout_json(std::ostream& out, const layout& l, const std::string& file) {
     json_writer j(out);
     j.begin_object();
@@ -71,16 +82,8 @@ void print_layout_json(std::ostream& out, const layout& l, const std::string& fi
     j.key("function").value(l.function_name);
     j.key("version").value(int64_t{l.version});
     j.key("rows").begin_array();
-    for (const row_view& r : l.rows) {
-        j.begin_object();
-        j.key("row").value(int64_t{r.row});
-        j.key("name").value(r.name);
-        j.key("type").value(r.type);
-        j.key("dimension").value(r.dimension);
-        j.key("depth").value(int64_t{r.depth});
-        j.key("io").value(r.io);
-        j.end_object();
-    }
+    for (const row_view& r : l.rows)
+        write_row_json(j, r);
     j.end_array();
     j.key("arrays").begin_object();
     for (int32_t k = 0; k < VARTAB_KINDS; k++) {

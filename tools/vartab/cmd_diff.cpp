@@ -119,16 +119,6 @@ void print_text(const differences& d) {
         std::cout << "added " << kind_name(m.kind) << " slot " << m.path << ": " << m.after << '\n';
 }
 
-void json_row(json_writer& j, const row_view& r) {
-    j.begin_object();
-    j.key("name").value(r.name);
-    j.key("type").value(r.type);
-    j.key("dimension").value(r.dimension);
-    j.key("depth").value(int64_t{r.depth});
-    j.key("io").value(r.io);
-    j.end_object();
-}
-
 void json_slots(json_writer& j, const char* key, const std::vector<slot_move>& list) {
     j.key(key).begin_array();
     for (const slot_move& m : list) {
@@ -151,11 +141,11 @@ void print_json(const differences& d, const std::string& old_file, const std::st
     j.key("variables").begin_object();
     j.key("removed").begin_array();
     for (const row_view& r : d.removed)
-        json_row(j, r);
+        write_row_json(j, r);
     j.end_array();
     j.key("added").begin_array();
     for (const row_view& r : d.added)
-        json_row(j, r);
+        write_row_json(j, r);
     j.end_array();
     j.key("changed").begin_array();
     for (const row_change& c : d.changed) {
