@@ -60,9 +60,7 @@ integer_setting parse_setting(const std::string& text) {
     const size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
         throw failure("--set " + text + ": expected NAME=VALUE");
-    std::string name = text.substr(0, eq);
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A'); // names are upper case
+    const std::string name = upper_case(text.substr(0, eq)); // names are upper case
     const std::string value = text.substr(eq + 1);
     errno = 0;
     char* end = nullptr;

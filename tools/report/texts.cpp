@@ -11,6 +11,12 @@ std::string take_text(vartab_text t) {
     return s;
 }
 
+std::string upper_case(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 std::string one_line(const std::string& message) {
     std::string out;
     bool in_break = false;

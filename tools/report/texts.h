@@ -14,6 +14,9 @@ namespace vtool {
 // The text (empty for none), released.
 std::string take_text(vartab_text t);
 
+// The text with 'a'-'z' in upper case, as the form keeps names.
+std::string upper_case(std::string text);
+
 // A message on one line: every run of line ends becomes one blank.
 std::string one_line(const std::string& message);
 

@@ -31,6 +31,12 @@ std::string name_from_path(const std::string& path) {
     return base.substr(0, std::min(base.find('.'), size_t{8}));
 }
 
+bool is_dimension_text(const std::string& text) {
+    for (const vartab_code_text& d : vartab_dimension_codes)
+        if (text == d.text) return true;
+    return false;
+}
+
 } // namespace
 
 int run_new(const std::string& table_file, const std::string& output,
@@ -58,6 +64,9 @@ int run_new(const std::string& table_file, const std::string& output,
         if (vartab_insert_row(table.table, r) != r) throw failure("out of memory");
         for (int32_t c = 0; c < 5; c++) {
             std::string text = lines[i].fields[static_cast<size_t>(c)];
+            // Names are kept in upper case (the cell setter upper-cases the name column), so a
+            // name in the dimension column is upper-cased to find its row.
+            if (c == VARTAB_COL_DIMENSION && !is_dimension_text(text)) text = upper_case(text);
             vartab_text value = {0, text.data()};
             const std::string message = take_text(vartab_set_cell(table.table, c, r, &value));
             if (!message.empty())
