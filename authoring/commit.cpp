@@ -16,18 +16,6 @@ bool form_passes(vartab_handle table) {
     return passes;
 }
 
-// A root as a rebuild makes it: a structure node "$TOP$" with no parent, siblings or children.
-vartab_handle new_root() {
-    const vartab_handle root = hook_alloc(static_cast<int32_t>(sizeof(var_node)));
-    if (root == 0) return 0;
-    std::memset(deref(root), 0, sizeof(var_node));
-    if (vartab_init_structure_node(root, VARTAB_ROOT_NAME, VARTAB_DIM_SCALAR, 0) != 0) {
-        hook_free(root, static_cast<int32_t>(sizeof(var_node)));
-        return 0;
-    }
-    return root;
-}
-
 // Builds the whole tree from the rows, over the nodes it has (a new root when it has none), and
 // synchronises the slots, which tells the host what changed.
 int32_t build_and_sync(vartab_handle table) {

@@ -47,14 +47,8 @@ int32_t vartab_validate_and_rebuild(vartab_handle table);
 /* The length of the input list (selector 0) or the output list (other), as the last
  * synchronisation counted it; 0 without a table or a tree. */
 int32_t vartab_io_count(vartab_handle table, int32_t selector);
-/* The slots of a kind (0..2) that the siblings before child occupy under parent; 0 without
- * either handle or for another kind. */
-int32_t vartab_values_before(vartab_handle parent, vartab_handle child, int32_t kind);
-/* Fills a fresh node as a value leaf without a value: a new name block, the given dim_code, kind,
- * io and parent, no siblings or children. Answers 0, or -1 (node untouched) without a node or a
- * name, or when the name block cannot be had. */
-int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind,
-                               int32_t io, vartab_handle parent);
+/* vartab_values_before and vartab_fill_value_leaf, the tree utilities the build shares, are
+ * declared in vartab/vartab.h. */
 /* 1 when the node is the one the tree build gives the row: same name, a value leaf of the row's
  * type exactly when the row is a scalar of type Integer, Real or Char, otherwise a structure
  * node; 0 otherwise and for a missing row or node. */

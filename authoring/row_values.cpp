@@ -8,16 +8,6 @@
 using namespace vartab_detail;
 using namespace leaf_walk;
 
-extern "C" vartab_handle vartab_copy_text(const char* text) {
-    if (text == nullptr) return 0;
-    const size_t len = std::strlen(text);
-    if (len >= static_cast<size_t>(INT32_MAX)) return 0;
-    const vartab_handle copy = hook_alloc(static_cast<int32_t>(len + 1));
-    if (copy == 0) return 0;
-    std::memcpy(deref(copy), text, len + 1);
-    return copy;
-}
-
 extern "C" vartab_handle vartab_io_node(vartab_handle table, int32_t row, int32_t selector) {
     const var_table* t = table_of(table);
     if (t == nullptr || t->root == 0) return 0;
@@ -62,14 +52,9 @@ extern "C" int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf
         break;
     case VARTAB_TYPE_CHAR: {
         // A cleared text is an empty text of the leaf's own, so the leaf always owns a text.
-        const vartab_handle copy =
-            vartab_copy_text(value != nullptr ? static_cast<const char*>(value) : "");
-        if (copy == 0) return -1;
-        n = node_of(leaf);
-        const vartab_handle old = n->u.leaf.value.text;
-        n->u.leaf.value.text = copy;
-        n->u.leaf.has_value = value != nullptr ? 1 : 0;
-        if (old != 0) hook_free(old, text_block_size(old));
+        if (!replace_leaf_text(leaf, value != nullptr ? static_cast<const char*>(value) : "",
+                               value != nullptr ? 1 : 0))
+            return -1;
         break;
     }
     default:

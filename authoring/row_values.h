@@ -62,9 +62,7 @@ const char* vartab_io_path(vartab_handle table, int32_t row, int32_t selector, c
 char* vartab_slot_path(vartab_handle table, int32_t kind, int32_t n, int32_t* io, char* text,
                        int32_t size);
 
-/* A new block (alloc hook) holding a copy of the text and its terminator; 0 for a null text or
- * when the block cannot be had. */
-vartab_handle vartab_copy_text(const char* text);
+/* vartab_copy_text is declared in vartab/vartab.h. */
 
 #ifdef __cplusplus
 }

@@ -14,52 +14,6 @@ extern "C" int32_t vartab_io_count(vartab_handle table, int32_t selector) {
     return selector == 0 ? root->u.st.n_inputs : root->u.st.n_outputs;
 }
 
-extern "C" int32_t vartab_values_before(vartab_handle parent, vartab_handle child, int32_t kind) {
-    if (parent == 0 || child == 0) return 0;
-    int32_t sum = 0;
-    for (vartab_handle h = node_of(parent)->first_child; h != 0 && h != child;
-         h = node_of(h)->next) {
-        const var_node* n = node_of(h);
-        if (n->is_value) {
-            if (n->u.leaf.kind == kind) ++sum;
-            continue;
-        }
-        switch (kind) {
-        case VARTAB_TYPE_INTEGER:
-            sum += n->u.st.n_int;
-            break;
-        case VARTAB_TYPE_REAL:
-            sum += n->u.st.n_real;
-            break;
-        case VARTAB_TYPE_CHAR:
-            sum += n->u.st.n_char;
-            break;
-        default:
-            break;
-        }
-    }
-    return sum;
-}
-
-extern "C" int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim_code,
-                                          int32_t kind, int32_t io, vartab_handle parent) {
-    if (node == 0 || name == nullptr) return -1;
-    const vartab_handle text = vartab_copy_text(name);
-    if (text == 0) return -1;
-    var_node* n = node_of(node);
-    n->is_value = 1;
-    n->parent = parent;
-    n->next = 0;
-    n->first_child = 0;
-    n->dim_code = dim_code;
-    n->name = text;
-    std::memset(&n->u, 0, sizeof n->u);
-    n->u.leaf.kind = kind;
-    n->u.leaf.io = io;
-    n->u.leaf.has_value = 0;
-    return 0;
-}
-
 // The tree build's own rule, so that the two can never disagree.
 extern "C" int32_t vartab_row_matches_node(vartab_handle row, vartab_handle node) {
     const var_row* r = row_of(row);

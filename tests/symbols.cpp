@@ -14,13 +14,16 @@ namespace {
 
 // ---- The export table. Every exported routine is listed here, once, by its own name.
 const char* const export_table[] = {
-    "USRUTL_NUMINTS",     "USRUTL_GETINT",  "USRUTL_SETINT",   "USRUTL_NUMREALS", "USRUTL_GETREAL",
-    "USRUTL_SETREAL",     "USRUTL_NUMSUBS", "USRUTL_GETSUB",   "USRUTL_HTOCHAR",  "USRUTL_CHARTOH",
-    "USRUTL_NUMSTR",      "USRUTL_GETHSTR", "USRUTL_GETCSTR",  "USRUTL_SETHSTR",  "USRUTL_SETCSTR",
-    "usrutl_get_str_len", "usrutl_get_str", "usrutl_free_str", "USRUTL_SYMSIZ",   "USRUTL_GETEXCEL",
-    "USRUTL_SETCONFIG", "USRUTL_DELCONFIG", "USRUTL_GETVAR", "USRUTL_GET_REAL_PARAM",
-    "USRUTL_GET_INT_PARAM", "USRUTL_GET_CHAR_PARAM", "USRUTL_GET_HCHAR_PARAM",
-    "USRUTL_SET_REAL_PARAM", "USRUTL_SET_INT_PARAM", "USRUTL_SET_CHAR_PARAM",
+    "USRUTL_NUMINTS",         "USRUTL_GETINT",         "USRUTL_SETINT",
+    "USRUTL_NUMREALS",        "USRUTL_GETREAL",        "USRUTL_SETREAL",
+    "USRUTL_NUMSUBS",         "USRUTL_GETSUB",         "USRUTL_HTOCHAR",
+    "USRUTL_CHARTOH",         "USRUTL_NUMSTR",         "USRUTL_GETHSTR",
+    "USRUTL_GETCSTR",         "USRUTL_SETHSTR",        "USRUTL_SETCSTR",
+    "usrutl_get_str_len",     "usrutl_get_str",        "usrutl_free_str",
+    "USRUTL_SYMSIZ",          "USRUTL_GETEXCEL",       "USRUTL_SETCONFIG",
+    "USRUTL_DELCONFIG",       "USRUTL_GETVAR",         "USRUTL_GET_REAL_PARAM",
+    "USRUTL_GET_INT_PARAM",   "USRUTL_GET_CHAR_PARAM", "USRUTL_GET_HCHAR_PARAM",
+    "USRUTL_SET_REAL_PARAM",  "USRUTL_SET_INT_PARAM",  "USRUTL_SET_CHAR_PARAM",
     "USRUTL_SET_HCHAR_PARAM",
 };
 // ---- End of the export table.

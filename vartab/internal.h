@@ -81,6 +81,14 @@ int32_t text_block_size(vartab_handle text);
 // type for a scalar non-Struct row, a structure node for any other row.
 int32_t node_fits_row(const var_node* n, const var_row* r);
 
+// A new root as every rebuild makes it: a structure node "$TOP$" with no parent, siblings or
+// children, dim_code -1 and counters zero; 0 when it cannot be allocated.
+vartab_handle new_root();
+
+// Gives a value leaf of kind 2 its own copy of the text (and has_value), releasing the text it
+// held. Answers false, with the leaf unchanged, when the copy cannot be allocated.
+bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
+
 // 1 when the row's own node is a value leaf (scalar, not a Struct).
 inline int32_t row_is_value(const var_row* r) {
     return r->type != VARTAB_TYPE_STRUCT && r->dimension == VARTAB_DIM_SCALAR;

@@ -10,24 +10,6 @@ namespace {
 
 constexpr int32_t any_kind = -1;
 
-// Stores a text as the leaf's own copy and releases the previous one. Answers false, with the
-// leaf unchanged, when the copy cannot be allocated.
-bool store_text(vartab_handle leaf, const char* text) {
-    const size_t len = std::strlen(text);
-    if (len >= static_cast<size_t>(INT32_MAX)) return false;
-    const int32_t size = static_cast<int32_t>(len + 1);
-    const vartab_handle copy = hook_alloc(size);
-    if (copy == 0) return false;
-    std::memcpy(deref(copy), text, len + 1);
-    var_node* n = node_of(leaf);
-    const vartab_handle old = n->u.leaf.value.text; // the leaf owns any text it holds
-    n->u.leaf.value.text = copy;
-    n->u.leaf.has_value = 1;
-    if (old != 0)
-        hook_free(old, static_cast<int32_t>(std::strlen(static_cast<const char*>(deref(old))) + 1));
-    return true;
-}
-
 const char* set_by_name(vartab_handle table, const char* name, const int32_t* elements,
                         int32_t count, int32_t expected_kind, const void* value) {
     const var_table* t = table_of(table);
@@ -54,7 +36,7 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
         n->u.leaf.has_value = 1;
         break;
     default:
-        if (!store_text(h, static_cast<const char*>(value))) return "Out of memory";
+        if (!replace_leaf_text(h, static_cast<const char*>(value), 1)) return "Out of memory";
         break;
     }
     vartab_sync_slots(table);

@@ -5,27 +5,12 @@ using namespace vartab_detail;
 
 namespace {
 
-// Value leaves of the kind in the subtree of a sibling, as the last count of slots left them.
-int32_t leaves_of_kind(const var_node* n, int32_t kind) {
-    if (n->is_value) return n->u.leaf.kind == kind ? 1 : 0;
-    switch (kind) {
-    case VARTAB_TYPE_INTEGER:
-        return n->u.st.n_int;
-    case VARTAB_TYPE_REAL:
-        return n->u.st.n_real;
-    default:
-        return n->u.st.n_char;
-    }
-}
-
 // The leaves of the same kind before this one in pre-order, summed level by level: the
 // siblings before the node at each level, up to the root.
 int32_t slot_position(vartab_handle leaf, int32_t kind) {
     int32_t position = 0;
     for (vartab_handle cur = leaf; node_of(cur)->parent != 0; cur = node_of(cur)->parent) {
-        for (vartab_handle s = node_of(node_of(cur)->parent)->first_child; s != cur && s != 0;
-             s = node_of(s)->next)
-            position += leaves_of_kind(node_of(s), kind);
+        position += vartab_values_before(node_of(cur)->parent, cur, kind);
     }
     return position;
 }

@@ -10,7 +10,6 @@ using namespace vartab_detail;
 namespace {
 
 constexpr int32_t slot_size = static_cast<int32_t>(sizeof(value_slot));
-constexpr int32_t node_size = static_cast<int32_t>(sizeof(var_node));
 
 // Makes kind k's array N slots long (from M) and fills the new slots from the list. Answers 0,
 // or -1 when the array cannot be resized (it is then unchanged).
@@ -105,12 +104,8 @@ int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     vartab_free_tree(old);
     vartab_free_slots(table);
 
-    const vartab_handle root = hook_alloc(node_size);
+    const vartab_handle root = new_root();
     if (root == 0) return -1;
-    if (vartab_init_structure_node(root, VARTAB_ROOT_NAME, VARTAB_DIM_SCALAR, 0) != 0) {
-        hook_free(root, node_size);
-        return -1;
-    }
     table_of(table)->root = root;
     if (vartab_build_tree(table, 0, cursor) != 0) {
         // A tree that could not be built whole is no tree: the table is left without one.

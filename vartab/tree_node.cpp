@@ -11,14 +11,6 @@ namespace {
 
 constexpr int32_t node_size = static_cast<int32_t>(sizeof(var_node));
 
-// A fresh text block holding a copy of the text, or 0.
-vartab_handle copy_text(const char* text) {
-    const size_t len = std::strlen(text);
-    vartab_handle h = hook_alloc(static_cast<int32_t>(len + 1));
-    if (h != 0) std::memcpy(deref(h), text, len + 1);
-    return h;
-}
-
 } // namespace
 
 namespace vartab_detail {
@@ -41,6 +33,27 @@ int32_t node_fits_row(const var_node* n, const var_row* r) {
     return n->is_value == 0;
 }
 
+vartab_handle new_root() {
+    const vartab_handle root = hook_alloc(node_size);
+    if (root == 0) return 0;
+    if (vartab_init_structure_node(root, VARTAB_ROOT_NAME, VARTAB_DIM_SCALAR, 0) != 0) {
+        hook_free(root, node_size);
+        return 0;
+    }
+    return root;
+}
+
+bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value) {
+    const vartab_handle copy = vartab_copy_text(text);
+    if (copy == 0) return false;
+    var_node* n = node_of(leaf);
+    const vartab_handle old = n->u.leaf.value.text; // the leaf owns any text it holds
+    n->u.leaf.value.text = copy;
+    n->u.leaf.has_value = has_value;
+    if (old != 0) hook_free(old, text_block_size(old));
+    return true;
+}
+
 } // namespace vartab_detail
 
 extern "C" {
@@ -53,7 +66,7 @@ int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t
     n->is_value = 0;
     n->parent = parent;
     n->dim_code = dim_code;
-    vartab_handle text = copy_text(name ? name : "");
+    vartab_handle text = vartab_copy_text(name ? name : "");
     if (text == 0) return -1;
     node_of(node)->name = text;
     return 0;
@@ -86,20 +99,68 @@ vartab_handle vartab_new_node(vartab_handle row, vartab_handle parent, int32_t i
         return node;
     }
 
-    var_node* n = node_of(node);
-    std::memset(n, 0, sizeof *n);
-    n->is_value = 1;
-    n->parent = parent;
-    n->dim_code = dim_code;
-    n->u.leaf.kind = type;
-    n->u.leaf.io = io;
-    vartab_handle text = copy_text(name);
-    if (text == 0) {
+    std::memset(node_of(node), 0, sizeof(var_node));
+    if (vartab_fill_value_leaf(node, name, dim_code, type, io, parent) != 0) {
         hook_free(node, node_size);
         return 0;
     }
-    node_of(node)->name = text;
     return node;
+}
+
+vartab_handle vartab_copy_text(const char* text) {
+    if (text == nullptr) return 0;
+    const size_t len = std::strlen(text);
+    if (len >= static_cast<size_t>(INT32_MAX)) return 0;
+    const vartab_handle copy = hook_alloc(static_cast<int32_t>(len + 1));
+    if (copy == 0) return 0;
+    std::memcpy(deref(copy), text, len + 1);
+    return copy;
+}
+
+int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind,
+                               int32_t io, vartab_handle parent) {
+    if (node == 0 || name == nullptr) return -1;
+    const vartab_handle text = vartab_copy_text(name);
+    if (text == 0) return -1;
+    var_node* n = node_of(node);
+    n->is_value = 1;
+    n->parent = parent;
+    n->next = 0;
+    n->first_child = 0;
+    n->dim_code = dim_code;
+    n->name = text;
+    std::memset(&n->u, 0, sizeof n->u);
+    n->u.leaf.kind = kind;
+    n->u.leaf.io = io;
+    n->u.leaf.has_value = 0;
+    return 0;
+}
+
+int32_t vartab_values_before(vartab_handle parent, vartab_handle child, int32_t kind) {
+    if (parent == 0 || child == 0) return 0;
+    int32_t sum = 0;
+    for (vartab_handle h = node_of(parent)->first_child; h != 0 && h != child;
+         h = node_of(h)->next) {
+        const var_node* n = node_of(h);
+        if (n->is_value) {
+            if (n->u.leaf.kind == kind) ++sum;
+            continue;
+        }
+        switch (kind) {
+        case VARTAB_TYPE_INTEGER:
+            sum += n->u.st.n_int;
+            break;
+        case VARTAB_TYPE_REAL:
+            sum += n->u.st.n_real;
+            break;
+        case VARTAB_TYPE_CHAR:
+            sum += n->u.st.n_char;
+            break;
+        default:
+            break;
+        }
+    }
+    return sum;
 }
 
 } // extern "C"

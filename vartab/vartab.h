@@ -213,6 +213,17 @@ int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t
 /* Releases the node, its subtree and all its later siblings (iteratively); clears the parent's
  * first_child when it is this node. The caller ends a chain that continued before the node. */
 void vartab_free_tree(vartab_handle node);
+/* A new block (alloc hook) holding a copy of the text and its terminator; 0 for a null text or
+ * when the block cannot be had. */
+vartab_handle vartab_copy_text(const char* text);
+/* Fills a fresh node as a value leaf without a value: a new name block, the given dim_code, kind,
+ * io and parent, no siblings or children. Answers 0, or -1 (node untouched) without a node or a
+ * name, or when the name block cannot be had. */
+int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind,
+                               int32_t io, vartab_handle parent);
+/* The slots of a kind (0..2) that the siblings before child occupy under parent, by the counters
+ * of the last synchronisation; 0 without either handle or for another kind. */
+int32_t vartab_values_before(vartab_handle parent, vartab_handle child, int32_t kind);
 
 /* ---------------------------------------------------------------- value slots */
 
@@ -322,22 +333,21 @@ vartab_handle vartab_lookup_node(vartab_handle root, const char* name, const int
 const char* vartab_slot_by_name(vartab_handle table, const char* name, const int32_t* elements,
                                 int32_t count, int32_t* position, int32_t* kind);
 const char* vartab_slot_by_name_one_based(vartab_handle table, const char* name,
-                                          const int32_t* elements, int32_t count,
-                                          int32_t* position, int32_t* kind);
+                                          const int32_t* elements, int32_t count, int32_t* position,
+                                          int32_t* kind);
 /* Stores a value into a leaf (value: int32_t, double or NUL-terminated text by the leaf's kind)
  * and pushes what changed to the host; an Integer also rebuilds the tree under its parent, so
  * arrays that it dimensions follow its new value. */
 const char* vartab_set_by_name(vartab_handle table, const char* name, const int32_t* elements,
                                int32_t count, const void* value);
 const char* vartab_set_by_name_one_based(vartab_handle table, const char* name,
-                                         const int32_t* elements, int32_t count,
-                                         const void* value);
+                                         const int32_t* elements, int32_t count, const void* value);
 /* As vartab_set_by_name_one_based for a caller whose value is of one kind: a leaf of another
  * kind answers "Value of another kind" and nothing changes. A text that cannot be copied
  * answers "Out of memory" (in every set). */
 const char* vartab_set_kind_by_name_one_based(vartab_handle table, const char* name,
-                                              const int32_t* elements, int32_t count,
-                                              int32_t kind, const void* value);
+                                              const int32_t* elements, int32_t count, int32_t kind,
+                                              const void* value);
 /* A reference into the tree to a leaf's value (null when it has none) and its kind; valid until
  * the tree next changes. */
 const char* vartab_value_by_name(vartab_handle table, const char* name, const int32_t* elements,

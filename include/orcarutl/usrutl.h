@@ -116,8 +116,7 @@ ORCARUTL_API int64_t USRUTL_GET_INT_PARAM(const char* name, int64_t* element, in
 ORCARUTL_API int64_t USRUTL_GET_CHAR_PARAM(const char* name, int64_t* element, char* text,
                                            int64_t* length, int64_t name_len, int64_t text_len);
 ORCARUTL_API int64_t USRUTL_GET_HCHAR_PARAM(const char* name, int64_t* element, int64_t* words,
-                                            int64_t* word_limit, int64_t* length,
-                                            int64_t name_len);
+                                            int64_t* word_limit, int64_t* length, int64_t name_len);
 ORCARUTL_API int64_t USRUTL_SET_REAL_PARAM(const char* name, int64_t* element, double* value,
                                            int64_t name_len);
 ORCARUTL_API int64_t USRUTL_SET_INT_PARAM(const char* name, int64_t* element, int64_t* value,
