@@ -51,20 +51,24 @@ TEST_F(make, RefusesAFailingFormAndKeepsTheTarget) {
                                              "C, Real, D, 0, both\n"
                                              "D, Real, Scalar, 1, Output Only\n"
                                              "E, Real, Scalar\n"
-                                             "F, Real, Scalar, -1, Input Only\n");
+                                             "F, Real, Scalar, -1, Input Only\n"
+                                             "ABCDEFGHIJKLMNOPQ, Real, Scalar, 0, Input Only\n");
     put("target.f", "the previous file\n");
     const process_result r = vartab({"new", table, "-o", "target.f"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "bad.csv:7: expected 5 fields (name, type, dimension, depth, io), found 3\n"
-                     "bad.csv:3: name \"a\": Variable already exists\n"
-                     "bad.csv:4: type \"integer\": Invalid type. Type will remain unchanged.\n"
-                     "bad.csv:5: dimension \"D\": Invalid dimension. Dimension unchanged.\n"
-                     "bad.csv:5: io \"both\": Invalid IO, setting to default (Input Only)\n"
-                     "bad.csv:8: depth \"-1\": Invalid depth. Setting depth to default value\n"
-                     "bad.csv:3: row 2: Invalid variable name\n"
-                     "bad.csv:6: row 5: Parent of this row is missing, must set the depth to 0\n"
-                     "vartab: target.f not written: the form check fails\n");
+    EXPECT_EQ(r.err,
+              "bad.csv:7: expected 5 fields (name, type, dimension, depth, io), found 3\n"
+              "bad.csv:3: name \"a\": Variable already exists\n"
+              "bad.csv:4: type \"integer\": Invalid type. Type will remain unchanged.\n"
+              "bad.csv:5: dimension \"D\": Invalid dimension. Dimension unchanged.\n"
+              "bad.csv:5: io \"both\": Invalid IO, setting to default (Input Only)\n"
+              "bad.csv:8: depth \"-1\": Invalid depth. Setting depth to default value\n"
+              "bad.csv:9: name \"ABCDEFGHIJKLMNOPQ\": longer than 16 characters, which the source "
+              "cannot hold\n"
+              "bad.csv:3: row 2: Invalid variable name\n"
+              "bad.csv:6: row 5: Parent of this row is missing, must set the depth to 0\n"
+              "vartab: target.f not written: the form check fails\n");
     EXPECT_EQ(read_file(path("target.f")), "the previous file\n");
 }
 

@@ -10,6 +10,8 @@ namespace vtool {
 
 namespace {
 
+constexpr size_t source_name_max = 16;
+
 const char* const column_names[5] = {"name", "type", "dimension", "depth", "io"};
 
 // A function name the source can carry: 1 to 8 characters, a letter first, then letters,
@@ -64,6 +66,11 @@ int run_new(const std::string& table_file, const std::string& output,
         if (vartab_insert_row(table.table, r) != r) throw failure("out of memory");
         for (int32_t c = 0; c < 5; c++) {
             std::string text = lines[i].fields[static_cast<size_t>(c)];
+            // The source keeps 16 characters of a name; a longer one would come back cut (and
+            // might then repeat another row's name).
+            if (c == VARTAB_COL_NAME && text.size() > source_name_max)
+                problems.push_back(where(lines[i].line) + "name \"" + text +
+                                   "\": longer than 16 characters, which the source cannot hold");
             // Names are kept in upper case (the cell setter upper-cases the name column), so a
             // name in the dimension column is upper-cased to find its row.
             if (c == VARTAB_COL_DIMENSION && !is_dimension_text(text)) text = upper_case(text);
