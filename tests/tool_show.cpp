@@ -129,6 +129,8 @@ TEST_F(show, RefusesSettingsItCannotMake) {
         {{"--set", "NC=3x"}, "vartab: --set NC=3x: VALUE must be a 32-bit integer\n"},
         {{"--set", "NC=2147483648"},
          "vartab: --set NC=2147483648: VALUE must be a 32-bit integer\n"},
+        {{"--set", "NC=10001"},
+         "vartab: --set NC=10001: VALUE above 10000, the largest count laid out\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"show", f};
@@ -141,10 +143,12 @@ TEST_F(show, RefusesSettingsItCannotMake) {
 }
 
 TEST_F(show, RefusesCountsOutOfRange) {
-    const process_result r = vartab({"show", copy_fixture("mixer.f"), "--components", "-1"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--components"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+    for (const char* n : {"-1", "10001"}) {
+        const process_result r = vartab({"show", copy_fixture("mixer.f"), "--components", n});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--components"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 } // namespace

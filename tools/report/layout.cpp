@@ -67,6 +67,9 @@ integer_setting parse_setting(const std::string& text) {
     const long long v = std::strtoll(value.c_str(), &end, 10);
     if (errno != 0 || end == value.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX)
         throw failure("--set " + text + ": VALUE must be a 32-bit integer");
+    if (v > max_count)
+        throw failure("--set " + text + ": VALUE above " + std::to_string(max_count) +
+                      ", the largest count laid out");
     return {name, static_cast<int32_t>(v)};
 }
 

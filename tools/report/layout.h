@@ -39,9 +39,14 @@ struct host_counts {
 // packing query) for every table of the process, until the next call.
 void install_host_counts(const host_counts& counts);
 
+// The largest element count the tools lay out (a host count or an Integer's value): the
+// positional walks behind a listing take time quadratic in the length of one array.
+constexpr int32_t max_count = 10000;
+
 // An Integer variable's value given by name (--set NAME=VALUE).
 using integer_setting = std::pair<std::string, int32_t>;
-// Parses NAME=VALUE; throws failure for anything else (VALUE a 32-bit decimal integer).
+// Parses NAME=VALUE; throws failure for anything else (VALUE a decimal integer, at most
+// max_count).
 integer_setting parse_setting(const std::string& text);
 
 // Throws failure naming the file when it does not exist, is a directory or cannot be opened.

@@ -20,7 +20,7 @@ void add_layout_options(CLI::App* app, vtool::layout_options& o) {
     const auto count = [&](const char* name, int32_t& v, const char* what) {
         app->add_option(name, v, std::string("number of ") + what + " (default 1)")
             ->type_name("N")
-            ->check(CLI::Range(0, 10000));
+            ->check(CLI::Range(0, vtool::max_count));
     };
     vtool::host_counts& c = o.counts;
     count("--components", c.components, "components");
