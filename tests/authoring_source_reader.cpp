@@ -255,7 +255,8 @@ TEST(AuthoringReader, NamesAndLongLines) {
     } cases[] = {
         {"item past 16 characters", "20HABCDEFGHIJKLMNOPQRST,", "ABCDEFGHIJKLMNOP"},
         {"items past 16 characters", "8HABCDEFGH,8HIJKLMNOP,4HQRST,", "ABCDEFGHIJKLMNOP"},
-        {"huge count ends at the line", "999999999HAB\n     1  4HCD  ,", "ABCD"},
+        {"item continued on the next line", "4HAB\n     1CD  ,", "ABCD"},
+        {"huge count runs on to the next ','", "999999999HAB\n     1  4HCD  ,", "AB4HCD"},
         {"long line", "4HAB  ," + std::string(200000, ' ') + "4HCD  ,", "ABCD"},
         {"long item", "100002HXY" + std::string(100000, 'q') + ",", "XYQQQQQQQQQQQQQQ"},
         {"zero count", "0H,4HA   ,", "A"},
@@ -287,6 +288,17 @@ TEST(AuthoringReader, SignificantCharacters) {
     fclose(f);
     // Columns 1-6 passed over ('X' is column 6), the tab on the second line is column 1.
     EXPECT_EQ(got, "A1B0C0D1E1");
+
+    // Without a source or an open file there is nothing to read: end of file at once.
+    flag = -1;
+    EXPECT_EQ(vartab_next_source_char(nullptr, &flag), EOF);
+    EXPECT_EQ(flag, 0);
+    vartab_source closed{nullptr, 0};
+    flag = -1;
+    EXPECT_EQ(vartab_next_source_char(&closed, &flag), EOF);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(closed.column, 0);
+    EXPECT_EQ(vartab_next_source_char(&closed, nullptr), EOF);
 }
 
 } // namespace
