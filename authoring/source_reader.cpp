@@ -4,8 +4,8 @@
 //
 // Bounds on malformed input: every number read (Hollerith count, type, dimension, depth, IO,
 // version) must lie in the 32-bit range, or the reading fails as it does for a value that does
-// not start as a number; a row name keeps its first 16 characters and the rest of a longer
-// item is read and dropped.
+// not start as a number; a Hollerith item ends at the end of its line whatever its count says;
+// a row name keeps its first 16 characters and the rest of a longer item is read and dropped.
 #include "authoring/internal.h"
 
 #include <cstring>
@@ -143,13 +143,18 @@ bool read_row(reader* r, vartab_handle table, int32_t position, bool by_position
             type = n;
             break;
         }
-        // Hollerith item: up to n + 1 significant characters, ending at ',' (dropped) or at end
-        // of file; like the statement it belongs to, it may go on in a continuation line.
+        // Hollerith item: up to n + 1 characters, ending at ',' (dropped), at the end of its
+        // line, or at end of file.
+        bool line_ended = false;
         for (int64_t k = 0; k <= n; ++k) {
             if (next(r) == EOF || r->c == ',') break;
+            if (r->line_start == 1) {
+                line_ended = true;
+                break;
+            }
             if (len < row_name_chars) name[len++] = static_cast<char>(r->c);
         }
-        next(r);
+        if (!line_ended) next(r);
     }
     name[len] = '\0';
     set_cell(table, VARTAB_COL_NAME, position, name);

@@ -255,8 +255,7 @@ TEST(AuthoringReader, NamesAndLongLines) {
     } cases[] = {
         {"item past 16 characters", "20HABCDEFGHIJKLMNOPQRST,", "ABCDEFGHIJKLMNOP"},
         {"items past 16 characters", "8HABCDEFGH,8HIJKLMNOP,4HQRST,", "ABCDEFGHIJKLMNOP"},
-        {"item continued on the next line", "4HAB\n     1CD  ,", "ABCD"},
-        {"huge count runs on to the next ','", "999999999HAB\n     1  4HCD  ,", "AB4HCD"},
+        {"huge count ends at the line", "999999999HAB\n     1  4HCD  ,", "ABCD"},
         {"long line", "4HAB  ," + std::string(200000, ' ') + "4HCD  ,", "ABCD"},
         {"long item", "100002HXY" + std::string(100000, 'q') + ",", "XYQQQQQQQQQQQQQQ"},
         {"zero count", "0H,4HA   ,", "A"},
