@@ -119,6 +119,15 @@ TEST_P(Excel, TextAndItsFullyTrimmedLength) {
     }
 }
 
+// Word 9 of the block descriptor itself is handed to the host, by reference.
+TEST_P(Excel, WordNineItselfIsLocated) {
+    standin_set_excel(USRUTL_CUSRUTL, "SHEET", 5);
+    std::vector<int64_t> words(2, untouched);
+    EXPECT_EQ(excel(&words), 5);
+    EXPECT_EQ(standin_get_stats().locati_arg, &USRUTL_CUSRUTL[8]);
+    EXPECT_EQ(standin_get_stats().lenthi_arg, &USRUTL_CUSRUTL[8]);
+}
+
 TEST_P(Excel, NoTextGivesLengthZeroAndKeepsTheWords) {
     for (int64_t h : {(int64_t)0, sentinel()}) {
         USRUTL_CUSRUTL[8] = h;
