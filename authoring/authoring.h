@@ -127,8 +127,9 @@ vartab_handle vartab_read_source(const vartab_text* path);
 /* Appends the rows of the source to the table; dimensions in the file are taken as row ids of
  * the table. Stops quietly where the reading fails, keeping the rows appended so far. */
 void vartab_append_source(vartab_handle table, const vartab_text* path);
-/* The next significant character of fixed-form source (EOF at end of file); *line_start is 1
- * when it is the first significant character of its line. */
+/* The next significant character of fixed-form source (EOF at end of file, and at once, with
+ * *line_start 0, for a null source or file); *line_start is 1 when it is the first significant
+ * character of its line. */
 int vartab_next_source_char(vartab_source* source, int32_t* line_start);
 
 /* ---------------------------------------------------------------- row values, path texts and

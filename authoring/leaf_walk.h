@@ -26,6 +26,7 @@ inline rule kind_list(int32_t kind) {
 struct path_text {
     char text[VARTAB_PATH_TEXT_MAX + 1];
     int32_t length;
+    int32_t parts; // parts added so far: only the first one goes without its "."
 };
 
 // The list's length as the root's counters give it; 0 without a tree.

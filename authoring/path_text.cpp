@@ -55,9 +55,10 @@ void add_part(path_text* p, const var_node* n) {
         append(p, name);
         append(p, ")");
     } else {
-        if (p->length > 0) append(p, ".");
+        if (p->parts > 0) append(p, ".");
         append(p, name);
     }
+    ++p->parts;
 }
 
 } // namespace
@@ -71,6 +72,7 @@ int32_t list_length(const var_table* t, rule r) {
 vartab_handle find_leaf(const var_table* t, rule r, int32_t n, path_text* path) {
     if (path != nullptr) {
         path->length = 0;
+        path->parts = 0;
         path->text[0] = '\0';
     }
     const var_node* root = node_of(t->root);

@@ -223,6 +223,10 @@ bool read_into(vartab_handle table, const char* path, bool fresh) {
 extern "C" {
 
 int vartab_next_source_char(vartab_source* s, int32_t* line_start) {
+    if (s == nullptr || s->file == nullptr) { // nothing to read from
+        if (line_start) *line_start = 0;
+        return EOF;
+    }
     bool crossed = false;
     s->column += 1;
     int ch = getc(s->file);

@@ -8,7 +8,7 @@
 #   include/orcarutl/usrutl.fi                          INCLUDE 'usrutl.fi' (Fortran)
 #   include/orcarutl/host/dms.h                         the host ABI
 #   include/orcarutl/host/standin/standin.h             #include "host/standin/standin.h"
-#   bin/vartab                                          the command-line tool, once it exists
+#   bin/vartab                                          the command-line tool
 #   lib/cmake/orcarutl/                                 the CMake package
 #   lib/pkgconfig/orcarutl.pc, orcarutl-host.pc         the pkg-config files
 #
@@ -51,21 +51,11 @@ if(TARGET orcarutl_host)
   install(FILES host/standin/standin.h DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR}/host/standin)
 endif()
 
-# The tool's target is vartab_tool (the name vartab belongs to the static library); it is
-# installed as bin/vartab. It is renamed at install time, so the build tree keeps its name.
+# The tool's target is vartab_tool (the name vartab belongs to the static library); its output
+# name is vartab, in the build tree and as installed in bin/. It links the variable table
+# library statically and needs no shared library of the project.
 if(TARGET vartab_tool)
-  file(RELATIVE_PATH orcarutl_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  set_target_properties(vartab_tool PROPERTIES INSTALL_RPATH "$ORIGIN/${orcarutl_bin_to_lib}")
   install(TARGETS vartab_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(CODE "set(orcarutl_bin \"${CMAKE_INSTALL_BINDIR}\")")
-  install(CODE [[
-    if(NOT IS_ABSOLUTE "${orcarutl_bin}")
-      set(orcarutl_bin "${CMAKE_INSTALL_PREFIX}/${orcarutl_bin}")
-    endif()
-    set(orcarutl_tool "$ENV{DESTDIR}${orcarutl_bin}/$<TARGET_FILE_NAME:vartab_tool>")
-    message(STATUS "Renaming: ${orcarutl_tool} -> vartab")
-    file(RENAME "${orcarutl_tool}" "$ENV{DESTDIR}${orcarutl_bin}/vartab")
-  ]])
 endif()
 
 # CMake package.

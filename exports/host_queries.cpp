@@ -15,16 +15,17 @@ bool read_plex(int64_t base, int64_t offset, int64_t* value) {
     return true;
 }
 
-// The plex index of the record an identifier names; 0 when the host names none.
-int64_t locate_record(int64_t id) {
-    usrutl_work[0] = id;
-    DMS_LOCATM(&usrutl_work[0], &usrutl_work[1], &usrutl_work[2], &usrutl_work[3]);
+// The plex index of the record that the identifier word names (handed to the host by
+// reference, as it is); 0 when the host names none.
+int64_t locate_record(int64_t* id) {
+    DMS_LOCATM(id, &usrutl_work[1], &usrutl_work[2], &usrutl_work[3]);
     return usrutl_work[1] >= 1 ? usrutl_work[1] : 0;
 }
 
 // The type word at the end of a connection's chain; false when a link names nothing.
 bool connection_type(int64_t id, int64_t* type) {
-    int64_t s = locate_record(id), a = 0, t = 0;
+    usrutl_work[0] = id;
+    int64_t s = locate_record(&usrutl_work[0]), a = 0, t = 0;
     if (s == 0 || !read_plex(s, 8, &usrutl_work[0])) return false;
     a = DMS_LOCATI(&usrutl_work[0]);
     if (a < 1 || !read_plex(a, 12, &usrutl_work[0])) return false;
@@ -87,7 +88,7 @@ ORCARUTL_API int64_t USRUTL_SYMSIZ(int64_t* block, int64_t* code) {
     int64_t c = *code;
     if (c == -50) return usrutl_lowbyte();
     if (c == -2) return DMS_NCOMP[0];
-    int64_t b = locate_record(*block);
+    int64_t b = locate_record(block);
     if (b == 0) return -1;
     port_list l;
     if (c >= -16 && c <= -13) return read_ports(b, 16, 17, 21, &l) ? port_answer(&l, -c - 10) : -1;

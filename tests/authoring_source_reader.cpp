@@ -287,6 +287,17 @@ TEST(AuthoringReader, SignificantCharacters) {
     fclose(f);
     // Columns 1-6 passed over ('X' is column 6), the tab on the second line is column 1.
     EXPECT_EQ(got, "A1B0C0D1E1");
+
+    // Without a source or an open file there is nothing to read: end of file at once.
+    flag = -1;
+    EXPECT_EQ(vartab_next_source_char(nullptr, &flag), EOF);
+    EXPECT_EQ(flag, 0);
+    vartab_source closed{nullptr, 0};
+    flag = -1;
+    EXPECT_EQ(vartab_next_source_char(&closed, &flag), EOF);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(closed.column, 0);
+    EXPECT_EQ(vartab_next_source_char(&closed, nullptr), EOF);
 }
 
 } // namespace

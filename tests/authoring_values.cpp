@@ -205,6 +205,21 @@ TEST_P(RowValues, SlotPathOfTheFirstRealInAnArrayUnderTheRoot) {
     EXPECT_EQ(io, 2);
 }
 
+// Only the first part of a path drops its "."; a member of a Struct without a name keeps the
+// "." that joins it, so it never reads like a member of the root.
+TEST_P(RowValues, AnUnnamedFirstMemberKeepsTheJoiningDot) {
+    table_guard u{make_table(1, {{"", 3, -1, 0, 1}, {"X", 1, -1, 1, 1}, {"Y", 1, -1, 0, 1}})};
+    ASSERT_EQ(vartab_rebuild(u.table, nullptr), 0);
+    char buf[8];
+    EXPECT_EQ(vartab_io_path(u.table, 0, input, buf, sizeof buf), nullptr);
+    EXPECT_STREQ(buf, ".X");
+    EXPECT_EQ(vartab_io_path(u.table, 1, input, buf, sizeof buf), nullptr);
+    EXPECT_STREQ(buf, "Y");
+    int32_t io = 0;
+    EXPECT_EQ(vartab_slot_path(u.table, 1, 0, &io, buf, sizeof buf), buf);
+    EXPECT_STREQ(buf, ".X");
+}
+
 // A chain of 30 Structs of 19-character names: the path text (about 600 characters) is cut at
 // the longest path text, and never written past the caller's size.
 TEST_P(RowValues, LongPathTextsAreCutAtTheLimit) {

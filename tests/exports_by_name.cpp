@@ -270,7 +270,10 @@ TEST_P(ByName, WithoutATableEveryRoutineAnswersTheSentinel) {
         EXPECT_EQ(set_real_named("RA", 1, 1.0), sentinel());
         EXPECT_EQ(set_int("NI", 1, 1), sentinel());
         EXPECT_EQ(set_char("TXT", "a"), sentinel());
+        // The Hollerith writer converts its words before it looks for the table.
+        const int64_t unpacked = standin_get_stats().int2cs_calls;
         EXPECT_EQ(set_hchar("TXT", words, 4), sentinel());
+        EXPECT_EQ(standin_get_stats().int2cs_calls, unpacked + 1);
         EXPECT_EQ(v, -8);
         EXPECT_EQ(i, -8);
         EXPECT_EQ(length, -8);

@@ -57,6 +57,16 @@ TEST_P(HostQueries, TypeWordsCompareWholeInMemoryOrder) {
     EXPECT_EQ(symsiz(b, -14), 0);
 }
 
+// The caller's block argument itself goes to DMS_LOCATM, as the host's identifier word.
+TEST_P(HostQueries, TheBlockArgumentItselfIsLocated) {
+    const int64_t in[] = {heat()};
+    int64_t b = standin_make_block(1, in, 1, 0, nullptr, 0);
+    for (int64_t code : {int64_t{-13}, int64_t{-1}}) {
+        USRUTL_SYMSIZ(&b, &code);
+        EXPECT_EQ(standin_get_stats().locatm_arg, &b) << code;
+    }
+}
+
 // Answers to host records that make no sense: an unknown block answers -1, counts the host left
 // negative are taken as 0, a heat and work count above the port count as the port count, and
 // a port whose chain names nothing is not counted.
@@ -117,6 +127,15 @@ TEST_P(Excel, TextAndItsFullyTrimmedLength) {
         for (int64_t k = 0; k < 4; k++)
             EXPECT_EQ(words[k], k < n ? plex(DMS_LOCATI(&h) + k) : untouched) << c.text;
     }
+}
+
+// Word 9 of the block descriptor itself is handed to the host, by reference.
+TEST_P(Excel, WordNineItselfIsLocated) {
+    standin_set_excel(USRUTL_CUSRUTL, "SHEET", 5);
+    std::vector<int64_t> words(2, untouched);
+    EXPECT_EQ(excel(&words), 5);
+    EXPECT_EQ(standin_get_stats().locati_arg, &USRUTL_CUSRUTL[8]);
+    EXPECT_EQ(standin_get_stats().lenthi_arg, &USRUTL_CUSRUTL[8]);
 }
 
 TEST_P(Excel, NoTextGivesLengthZeroAndKeepsTheWords) {

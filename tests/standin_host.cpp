@@ -2,6 +2,9 @@
 // handles that never equal the sentinel, character moves that honour the packing.
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/standin_fixture.h"
 
 namespace {
@@ -48,6 +51,29 @@ TEST_P(StandinHost, FreedAreasNameNothing) {
     DMS_ATFREE(&h);
     EXPECT_EQ(DMS_LENTHI(&h), 0);
     EXPECT_EQ(standin_get_stats().live_areas, 0);
+}
+
+// A count of words far beyond the text still fills the text from the words, up to its length.
+TEST_P(StandinHost, UnpackingAnyWordCountFillsOnlyTheText) {
+    std::vector<int64_t> words = pack("ABCD");
+    char text[4] = {'#', '#', '#', '#'};
+    int64_t work = 0;
+    for (int64_t n : {int64_t{1} << 62, INT64_MAX}) {
+        DMS_INT2CS(&n, words.data(), &work, text, 4);
+        EXPECT_EQ(std::string(text, 4), "ABCD") << n;
+    }
+}
+
+// Handles skip the sentinel, also when it is the last handle the area table holds.
+TEST_P(StandinHost, HandlesStayWithinTheAreaTable) {
+    standin_reset(packing(), STANDIN_MAX_AREAS - 1, 3);
+    int64_t last = 0;
+    for (int64_t h = standin_make_area(0, nullptr); h != 0; h = standin_make_area(0, nullptr)) {
+        ASSERT_LT(h, STANDIN_MAX_AREAS);
+        ASSERT_NE(h, sentinel());
+        last = h;
+    }
+    EXPECT_EQ(last, STANDIN_MAX_AREAS - 2);
 }
 
 STANDIN_INSTANTIATE(StandinHost);

@@ -63,7 +63,9 @@ void DMS_MVBYT(int64_t* src, int64_t* srcpos, int64_t* dst, int64_t* dstpos) {
 // blank. A count of 0 or less gives an all-blank text.
 void DMS_INT2CS(int64_t* nwords, int64_t* words, int64_t* work, char* text, int64_t textlen) {
     (void)work;
-    int64_t have = *nwords > 0 ? 4 * *nwords : 0;
+    standin_counters().int2cs_calls++;
+    // Characters the words hold, counted no further than the text reaches.
+    int64_t have = *nwords <= 0 ? 0 : *nwords > textlen / 4 ? textlen : 4 * *nwords;
     for (int64_t p = 1; p <= textlen; p++)
         text[p - 1] = p <= have ? (char)standin_get_char(words, p) : ' ';
 }

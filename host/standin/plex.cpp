@@ -18,7 +18,7 @@ namespace {
 // Words below this are never handed out, so a location of 0 or a small stray index never
 // names live data.
 constexpr int64_t first_word = 1001;
-constexpr int64_t max_areas = 1 << 16;
+constexpr int64_t max_areas = STANDIN_MAX_AREAS;
 
 struct area {
     int64_t loc; // first word, 1-based
@@ -40,7 +40,7 @@ standin_stats stats;
 
 // A run of n words followed by a guard word; its first word, or 0 when the plex is full.
 int64_t take_words(int64_t n) {
-    if (n < 0 || guard_count >= 2 * max_areas || next_word + n + 1 > STANDIN_PLEX_WORDS) return 0;
+    if (n < 0 || guard_count >= 2 * max_areas || n > STANDIN_PLEX_WORDS - next_word - 1) return 0;
     int64_t loc = next_word;
     memset(&DMS_PLEX[loc - 1], 0, (size_t)n * sizeof(int64_t));
     DMS_PLEX[loc + n - 1] = STANDIN_GUARD;
@@ -62,12 +62,15 @@ area* find_area(const int64_t* handle) {
 }
 
 int64_t new_area(int64_t n, int64_t* loc) {
-    if (area_count + 1 >= max_areas) return 0;
+    // A handle equal to the sentinel would name no area: skip it, and never past the table.
+    int64_t h = area_count + 1;
+    if (h == DMS_GLOBAL[DMS_GLOBAL_SENTINEL_WORD - 1]) h++;
+    if (h >= max_areas) return 0;
     int64_t at = take_words(n);
     if (at == 0) return 0;
-    int64_t h = ++area_count;
-    // A handle equal to the sentinel would name no area: skip it.
-    if (h == DMS_GLOBAL[DMS_GLOBAL_SENTINEL_WORD - 1]) h = ++area_count;
+    for (int64_t skipped = area_count + 1; skipped < h; skipped++)
+        areas[skipped].live = false;
+    area_count = h;
     areas[h] = area{at, n, true};
     stats.live_areas++;
     if (loc) *loc = at;
@@ -75,6 +78,10 @@ int64_t new_area(int64_t n, int64_t* loc) {
 }
 
 } // namespace
+
+standin_stats& standin_counters() {
+    return stats;
+}
 
 extern "C" {
 
@@ -121,11 +128,13 @@ int64_t standin_broken_guards(void) {
 }
 
 int64_t DMS_LOCATI(int64_t* handle) {
+    stats.locati_arg = handle;
     area* a = find_area(handle);
     return a ? a->loc : 0;
 }
 
 int64_t DMS_LENTHI(int64_t* handle) {
+    stats.lenthi_arg = handle;
     area* a = find_area(handle);
     return a ? a->len : 0;
 }

@@ -44,6 +44,7 @@ int64_t standin_record(int64_t id) {
 }
 
 void DMS_LOCATM(int64_t* id, int64_t* loc, int64_t* out2, int64_t* out3) {
+    standin_counters().locatm_arg = id;
     *loc = standin_record(*id);
     *out2 = 0;
     *out3 = 0;

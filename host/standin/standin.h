@@ -25,7 +25,8 @@ enum {
     STANDIN_PLEX_WORDS = 1 << 22,
     STANDIN_PACK_MEMORY = 1,
     STANDIN_PACK_INTEGER = 4,
-    STANDIN_DEFAULT_SENTINEL = -987654321
+    STANDIN_DEFAULT_SENTINEL = -987654321,
+    STANDIN_MAX_AREAS = 1 << 16 /* handles lie in 1 .. STANDIN_MAX_AREAS - 1 */
 };
 
 /* The value that fills words an area left behind on a resize or free, and guard words. */
@@ -50,6 +51,12 @@ typedef struct standin_stats {
     int64_t live_areas;    /* areas alive now, including those made by standin_make_area */
     int64_t errtwo_seen;   /* DMS_ERRTWO word 51 as the last DMS_ALLOCI saw it */
     int64_t vmm2_seen;     /* DMS_VMM2 word 7 as the last DMS_ALLOCI saw it */
+    int64_t int2cs_calls;  /* DMS_INT2CS calls */
+    /* The argument addresses of the last DMS_LOCATI, DMS_LENTHI and DMS_LOCATM calls, so that
+     * tests can tell which variable the library handed over by reference. */
+    const int64_t* locati_arg;
+    const int64_t* lenthi_arg;
+    const int64_t* locatm_arg;
 } standin_stats;
 standin_stats standin_get_stats(void);
 /* Number of guard words (one after each area and each run) that no longer hold their value. */

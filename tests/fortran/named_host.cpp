@@ -9,7 +9,7 @@
 #include "include/orcarutl/usrutl.h"
 
 extern "C" void namreg_(int64_t* table, int64_t* version);
-extern "C" void namrun_(int64_t* nfail);
+extern "C" void namrun_(int64_t* nfail, int64_t* sentinel);
 
 namespace {
 
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     check(element(5, 2) == -1 && real_element(5) == 0.0, "registration writes nothing");
     USRUTL_CUSRUTL[9] = table;
 
-    int64_t nfail = 0;
-    namrun_(&nfail);
+    int64_t nfail = 0, sentinel = STANDIN_DEFAULT_SENTINEL;
+    namrun_(&nfail, &sentinel);
     check(nfail == 0, "the model's own checks");
 
     check(element(5, 1) == 3, "NSTAGE untouched");

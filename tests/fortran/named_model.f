@@ -3,7 +3,8 @@
 ! outputs by name, calling the library by its plain Fortran names.
 !
 ! NAMREG registers the configuration (the host keeps the table in
-! word 10 of the block descriptor); NAMRUN is the calculation.
+! word 10 of the block descriptor); NAMRUN is the calculation, told the
+! host's missing-value sentinel, which every failed by-name call answers.
       SUBROUTINE NAMREG(ITABLE, IVER)
       IMPLICIT NONE
       INCLUDE 'usrutl.fi'
@@ -21,10 +22,10 @@
      &                          RVALS)
       END
 
-      SUBROUTINE NAMRUN(NFAIL)
+      SUBROUTINE NAMRUN(NFAIL, ISENT)
       IMPLICIT NONE
       INCLUDE 'usrutl.fi'
-      INTEGER NFAIL, IRC, N, K, NCOMP, IB, IONE, LEN
+      INTEGER NFAIL, ISENT, IRC, N, K, NCOMP, IB, IONE, LEN
       DOUBLE PRECISION FEED, X, SUMX, DUTY
       CHARACTER*12 TEXT
       NFAIL = 0
@@ -46,9 +47,10 @@
 !     Indices, and what is not there.
       CALL CHECK(USRUTL_GETVAR('TSTAGE', 2) .EQ. 6, 'GETVAR', NFAIL)
       CALL CHECK(USRUTL_GETVAR('NITER', 1) .EQ. 2, 'GETVAR I', NFAIL)
-      CALL CHECK(USRUTL_GETVAR('TSTAGE', 4) .NE. 6, 'beyond', NFAIL)
-      CALL CHECK(USRUTL_GETVAR('NOPE', 1) .NE. 0, 'NOPE', NFAIL)
-      CALL CHECK(USRUTL_SET_INT_PARAM('FEED', IONE, 5) .NE. 0,
+      CALL CHECK(USRUTL_GETVAR('TSTAGE', 4) .EQ. ISENT, 'beyond',
+     &           NFAIL)
+      CALL CHECK(USRUTL_GETVAR('NOPE', 1) .EQ. ISENT, 'NOPE', NFAIL)
+      CALL CHECK(USRUTL_SET_INT_PARAM('FEED', IONE, 5) .EQ. ISENT,
      &           'kind mismatch', NFAIL)
 !     Outputs, by name.
       DUTY = 0.0D0

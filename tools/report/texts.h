@@ -1,0 +1,39 @@
+// Small text helpers of the tools: texts handed out by the authoring layer, messages on one line,
+// and aligned columns.
+#ifndef ORCARUTL_TOOLS_REPORT_TEXTS_H
+#define ORCARUTL_TOOLS_REPORT_TEXTS_H
+
+#include "authoring/authoring.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vtool {
+
+// The text (empty for none), released.
+std::string take_text(vartab_text t);
+
+// The text with 'a'-'z' in upper case, as the form keeps names.
+std::string upper_case(std::string text);
+
+// A message on one line: every run of line ends becomes one blank.
+std::string one_line(const std::string& message);
+
+// Rows of cells printed as aligned columns: two blanks of indent, two between columns, cells
+// left-aligned except those of right-aligned columns, no trailing blanks.
+class columns {
+  public:
+    explicit columns(std::vector<bool> right_aligned = {}) : right_(std::move(right_aligned)) {}
+    void add(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+    bool empty() const { return rows_.empty(); }
+    void print(std::ostream& out) const;
+
+  private:
+    std::vector<bool> right_;
+    std::vector<std::vector<std::string>> rows_;
+};
+
+} // namespace vtool
+
+#endif

@@ -1,0 +1,50 @@
+// The subcommands of the vartab tool. Each answers its exit status; what it cannot do at all
+// (a file it cannot read or write, a bad option value) it throws as vtool::failure, which the
+// tool reports on standard error with exit status 2.
+#ifndef ORCARUTL_TOOLS_VARTAB_COMMANDS_H
+#define ORCARUTL_TOOLS_VARTAB_COMMANDS_H
+
+#include "tools/report/layout.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vtool {
+
+enum exit_status { exit_ok = 0, exit_findings = 1, exit_trouble = 2 };
+
+// The options that shape a layout: host counts, Integer values, output format.
+struct layout_options {
+    host_counts counts;
+    std::vector<std::string> settings; // NAME=VALUE
+    bool json = false;
+};
+
+int run_check(const std::string& file);
+int run_show(const std::string& file, const layout_options& options);
+int run_new(const std::string& table_file, const std::string& output,
+            const std::optional<std::string>& name, const std::optional<int32_t>& version);
+int run_diff(const std::string& old_file, const std::string& new_file,
+             const layout_options& options);
+
+// The line (1-based) on which the value line of each row of a configuration source starts, in
+// row order; rows the scan cannot place are missing from the end.
+std::vector<int> value_line_numbers(const std::string& path);
+
+// One row of a TABLE file: its line (1-based) and its five fields as written.
+struct table_line {
+    int line = 0;
+    std::vector<std::string> fields; // name, type, dimension, depth, io
+};
+// The rows of a TABLE file; lines that are not rows of five fields go to problems as
+// "FILE:LINE: message". Throws failure when the file cannot be read.
+std::vector<table_line> read_table_file(const std::string& path,
+                                        std::vector<std::string>& problems);
+
+// Builds the layout of a source file with the options' counts and settings.
+layout layout_of(const std::string& file, const layout_options& options);
+
+} // namespace vtool
+
+#endif

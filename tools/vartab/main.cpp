@@ -1,0 +1,102 @@
+// vartab: check, show, create and compare the configuration sources of user models.
+//
+// Quiet by design: the requested output goes to standard output, messages to standard error,
+// and nothing else is printed. Exit status: 0 success (a passing form, no differences), 1 a
+// finding (a failing form, differences), 2 trouble (an unreadable file, not a configuration
+// source, a bad option).
+#include "tools/vartab/commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#ifndef ORCARUTL_VERSION
+#error "ORCARUTL_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+void add_layout_options(CLI::App* app, vtool::layout_options& o) {
+    const auto count = [&](const char* name, int32_t& v, const char* what) {
+        app->add_option(name, v, std::string("number of ") + what + " (default 1)")
+            ->type_name("N")
+            ->check(CLI::Range(0, vtool::max_count));
+    };
+    vtool::host_counts& c = o.counts;
+    count("--components", c.components, "components");
+    count("--inlets", c.inlets, "inlets");
+    count("--material-inlets", c.material_inlets, "material inlets");
+    count("--heat-inlets", c.heat_inlets, "heat inlets");
+    count("--work-inlets", c.work_inlets, "work inlets");
+    count("--outlets", c.outlets, "outlets");
+    count("--material-outlets", c.material_outlets, "material outlets");
+    count("--heat-outlets", c.heat_outlets, "heat outlets");
+    count("--work-outlets", c.work_outlets, "work outlets");
+    app->add_option("--set", o.settings,
+                    "give an Integer variable a value (repeatable; arrays it dimensions follow)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false);
+    app->add_flag("--json", o.json, "print JSON instead of text");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Check, show, create and compare the configuration sources of user models.",
+                 "vartab"};
+    app.set_version_flag("--version", "vartab " ORCARUTL_VERSION);
+    app.require_subcommand(1);
+    app.footer("Exit status: 0 success, 1 a failing form or differences, 2 unreadable input or "
+               "bad options.");
+
+    std::string file, table_file, output, old_file, new_file;
+    vtool::layout_options show_options, diff_options;
+
+    CLI::App* check = app.add_subcommand("check", "check the form of a configuration source");
+    check->add_option("FILE", file, "configuration source")->required();
+
+    CLI::App* show = app.add_subcommand("show", "show the rows and the block layout of a source");
+    show->add_option("FILE", file, "configuration source")->required();
+    add_layout_options(show, show_options);
+
+    CLI::App* make = app.add_subcommand("new", "write a configuration source from a TABLE file");
+    make->add_option("TABLE", table_file, "rows: name, type, dimension, depth, io")->required();
+    make->add_option("-o,--output", output, "configuration source to write")
+        ->type_name("FILE")
+        ->required();
+    std::optional<std::string> name;
+    std::optional<int32_t> version;
+    make->add_option("--name", name, "function name, 1 to 8 characters (default: from FILE)");
+    make->add_option("--config-version", version,
+                     "version number IVRSN (default: the current time)")
+        ->type_name("N");
+
+    CLI::App* diff = app.add_subcommand("diff", "what replacing OLD by NEW changes for a block");
+    diff->add_option("OLD", old_file, "configuration source now in use")->required();
+    diff->add_option("NEW", new_file, "configuration source to replace it")->required();
+    add_layout_options(diff, diff_options);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e); // --help, --version: standard output
+        std::cerr << "vartab: " << e.what() << "\nRun 'vartab --help' for usage.\n";
+        return vtool::exit_trouble;
+    }
+
+    try {
+        if (*check) return vtool::run_check(file);
+        if (*show) return vtool::run_show(file, show_options);
+        if (*make) return vtool::run_new(table_file, output, name, version);
+        if (*diff) return vtool::run_diff(old_file, new_file, diff_options);
+    } catch (const vtool::failure& e) {
+        std::cout.flush();
+        std::cerr << "vartab: " << e.what() << '\n';
+        return vtool::exit_trouble;
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "vartab: " << e.what() << '\n';
+        return vtool::exit_trouble;
+    }
+    return vtool::exit_trouble;
+}
