@@ -259,7 +259,9 @@ void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work
  * through value_store, kind by kind in slot order. Answers 0 (also for a 0 handle), or -1 when
  * a kind's array could not be resized: that kind then keeps its length and gets no notice, its
  * changed slots within that length are pushed all the same, and the next synchronisation
- * completes the resize. */
+ * completes the resize. In the indexed lookup mode it then brings the table's name index up to
+ * date; -1 as well when its block cannot be had (lookups then use the plain search, and the next
+ * synchronisation or lookup tries again). */
 int32_t vartab_sync_slots(vartab_handle table);
 void vartab_free_slots(vartab_handle table);
 /* Releases the tree and the slots, makes a new root, builds the whole tree (with the cursor's
