@@ -14,34 +14,20 @@
 
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
+#include "tests/support/static_config.h"
 
 namespace {
 
 // N dimensions A; P, Q and C are the scalars beside it. Slots: integers N, Q; reals P, A(...).
-struct row {
-    const char* name;
-    int64_t type, dimension, depth, io;
-};
-const row rows[] = {{"N", 0, -1, 0, 1},
-                    {"P", 1, -1, 0, 1},
-                    {"Q", 0, -1, 0, 1},
-                    {"C", 2, -1, 0, 2},
-                    {"A", 1, 0, 0, 3}};
+const static_config_row rows[] = {{"N", 0, -1, 0, 1},
+                                  {"P", 1, -1, 0, 1},
+                                  {"Q", 0, -1, 0, 1},
+                                  {"C", 2, -1, 0, 2},
+                                  {"A", 1, 0, 0, 3}};
 const int64_t nrows = sizeof rows / sizeof rows[0];
 
 int64_t config(int64_t* nvars, int64_t* icol, int64_t* irow) {
-    *nvars = nrows;
-    if (*irow < 1 || *irow > nrows) return 0;
-    const row& r = rows[*irow - 1];
-    if (*icol >= 1 && *icol <= 4) {
-        char cell[4] = {' ', ' ', ' ', ' '};
-        if (*icol == 1) cell[0] = r.name[0];
-        int32_t v = 0;
-        memcpy(&v, cell, 4); // memory order, as the stand-in host below announces
-        return v;
-    }
-    const int64_t cols[4] = {r.type, r.dimension, r.depth, r.io};
-    return *icol >= 5 && *icol <= 8 ? cols[*icol - 5] : 0;
+    return static_config_answer(rows, nrows, nvars, icol, irow);
 }
 
 int64_t current_leaves = 0;

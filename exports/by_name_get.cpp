@@ -4,6 +4,17 @@
 #include "exports/by_name.h"
 #include "exports/work_words.h"
 
+namespace {
+
+// The 1-based index of the named variable when it is of the wanted kind.
+bool index_of_kind(const char* name, int64_t name_len, const int64_t* element, int32_t wanted,
+                   int64_t* index) {
+    int32_t kind = 0;
+    return usrutl_named_index(name, name_len, element, index, &kind) && kind == wanted;
+}
+
+} // namespace
+
 extern "C" {
 
 ORCARUTL_API int64_t USRUTL_GETVAR(const char* name, int64_t* element, int64_t name_len) {
@@ -16,9 +27,7 @@ ORCARUTL_API int64_t USRUTL_GETVAR(const char* name, int64_t* element, int64_t n
 ORCARUTL_API int64_t USRUTL_GET_REAL_PARAM(const char* name, int64_t* element, double* value,
                                            int64_t name_len) {
     int64_t index = 0;
-    int32_t kind = 0;
-    if (!usrutl_named_index(name, name_len, element, &index, &kind) || kind != VARTAB_TYPE_REAL)
-        return usrutl_sentinel();
+    if (!index_of_kind(name, name_len, element, VARTAB_TYPE_REAL, &index)) return usrutl_sentinel();
     USRUTL_GETREAL(&index, value);
     return 0;
 }
@@ -26,8 +35,7 @@ ORCARUTL_API int64_t USRUTL_GET_REAL_PARAM(const char* name, int64_t* element, d
 ORCARUTL_API int64_t USRUTL_GET_INT_PARAM(const char* name, int64_t* element, int64_t* value,
                                           int64_t name_len) {
     int64_t index = 0;
-    int32_t kind = 0;
-    if (!usrutl_named_index(name, name_len, element, &index, &kind) || kind != VARTAB_TYPE_INTEGER)
+    if (!index_of_kind(name, name_len, element, VARTAB_TYPE_INTEGER, &index))
         return usrutl_sentinel();
     USRUTL_GETINT(&index, value);
     return 0;
@@ -37,9 +45,7 @@ ORCARUTL_API int64_t USRUTL_GET_INT_PARAM(const char* name, int64_t* element, in
 ORCARUTL_API int64_t USRUTL_GET_CHAR_PARAM(const char* name, int64_t* element, char* text,
                                            int64_t* length, int64_t name_len, int64_t text_len) {
     int64_t index = 0;
-    int32_t kind = 0;
-    if (!usrutl_named_index(name, name_len, element, &index, &kind) || kind != VARTAB_TYPE_CHAR)
-        return usrutl_sentinel();
+    if (!index_of_kind(name, name_len, element, VARTAB_TYPE_CHAR, &index)) return usrutl_sentinel();
     int64_t limit = text_len;
     USRUTL_GETCSTR(&index, text, &limit, length, text_len);
     return 0;
@@ -50,9 +56,7 @@ ORCARUTL_API int64_t USRUTL_GET_HCHAR_PARAM(const char* name, int64_t* element, 
                                             int64_t* word_limit, int64_t* length,
                                             int64_t name_len) {
     int64_t index = 0;
-    int32_t kind = 0;
-    if (!usrutl_named_index(name, name_len, element, &index, &kind) || kind != VARTAB_TYPE_CHAR)
-        return usrutl_sentinel();
+    if (!index_of_kind(name, name_len, element, VARTAB_TYPE_CHAR, &index)) return usrutl_sentinel();
     USRUTL_GETHSTR(&index, words, word_limit, length);
     return 0;
 }

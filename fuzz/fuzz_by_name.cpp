@@ -7,34 +7,19 @@
 
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
+#include "tests/support/static_config.h"
 
 namespace {
 
 // Rows: K dimensions X; a Struct array over components holds a Real array and a text.
-struct row {
-    const char* name;
-    int64_t type, dimension, depth, io;
-};
-const row rows[] = {{"K", 0, -1, 0, 1},     {"X", 1, 0, 0, 1},  {"S", 3, -2, 0, 3},
-                    {"M", 1, -2, 1, 2},     {"T", 2, -1, 1, 2}, {"1", 0, -1, 0, 1},
-                    {"$TOP$", 1, -1, 0, 1}, {"C", 2, -1, 0, 1}, {"LONGNAMEOFSIXTEE", 1, -1, 0, 1}};
+const static_config_row rows[] = {
+    {"K", 0, -1, 0, 1},     {"X", 1, 0, 0, 1},  {"S", 3, -2, 0, 3},
+    {"M", 1, -2, 1, 2},     {"T", 2, -1, 1, 2}, {"1", 0, -1, 0, 1},
+    {"$TOP$", 1, -1, 0, 1}, {"C", 2, -1, 0, 1}, {"LONGNAMEOFSIXTEE", 1, -1, 0, 1}};
 const int64_t nrows = sizeof rows / sizeof rows[0];
 
 int64_t config(int64_t* nvars, int64_t* icol, int64_t* irow) {
-    *nvars = nrows;
-    if (*irow < 1 || *irow > nrows) return 0;
-    const row& r = rows[*irow - 1];
-    if (*icol >= 1 && *icol <= 4) {
-        char cell[4] = {' ', ' ', ' ', ' '};
-        const size_t at = static_cast<size_t>(4 * (*icol - 1));
-        for (size_t q = 0; q < 4 && at + q < strlen(r.name); ++q)
-            cell[q] = r.name[at + q];
-        int32_t v = 0;
-        memcpy(&v, cell, 4); // memory order, as the host below announces
-        return v;
-    }
-    const int64_t cols[4] = {r.type, r.dimension, r.depth, r.io};
-    return *icol >= 5 && *icol <= 8 ? cols[*icol - 5] : 0;
+    return static_config_answer(rows, nrows, nvars, icol, irow);
 }
 
 void setup() {
@@ -78,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int64_t name_len = 0;
         const int64_t pick = in.take(1);
         if (pick % 4 != 0) {
-            const row& r = rows[pick % nrows];
+            const static_config_row& r = rows[pick % nrows];
             name_len = static_cast<int64_t>(strlen(r.name));
             memcpy(name, r.name, static_cast<size_t>(name_len));
         } else {

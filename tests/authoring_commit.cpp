@@ -1,7 +1,7 @@
 // Committing an edited table onto a live one (and without one), the refresh and the checked
 // rebuild, with exactly the host calls each makes; and the small tree and memory utilities.
 #include "authoring/authoring.h"
-#include "tests/authoring_host_calls.h"
+#include "tests/authoring_names.h"
 #include "tests/support/vartab_suite.h"
 #include "vartab/internal.h"
 
@@ -14,11 +14,6 @@
 namespace {
 
 using namespace authoring_test;
-using table_builder::make_table;
-using vartab_detail::deref;
-using vartab_detail::node_of;
-using vartab_detail::table_of;
-using lines = hook_recorder::lines;
 
 var_row* row(vartab_handle t, int32_t position) {
     return vartab_detail::row_of(vartab_detail::row_at(table_of(t), position));

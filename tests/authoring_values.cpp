@@ -1,7 +1,7 @@
 // Positional access to value leaves: the input and output lists, slot walks, path texts with
 // their cuts, and setting and clearing values with exactly the host pushes that follow.
 #include "authoring/authoring.h"
-#include "tests/authoring_host_calls.h"
+#include "tests/authoring_names.h"
 #include "tests/support/vartab_suite.h"
 #include "vartab/internal.h"
 
@@ -13,11 +13,6 @@
 namespace {
 
 using namespace authoring_test;
-using table_builder::make_table;
-using vartab_detail::deref;
-using vartab_detail::node_of;
-using vartab_detail::table_of;
-using lines = hook_recorder::lines;
 
 constexpr int32_t input = 0;
 constexpr int32_t output = 1;

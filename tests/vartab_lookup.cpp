@@ -17,22 +17,7 @@ std::string name_of(vartab_handle node) {
     return node ? static_cast<const char*>(vartab_detail::deref(node_of(node)->name)) : "(none)";
 }
 
-class Lookup : public NamedHooksTest {
-  protected:
-    void TearDown() override {
-        for (vartab_handle t : tables)
-            vartab_destroy(t);
-        NamedHooksTest::TearDown();
-    }
-    vartab_handle table(const std::vector<config_row>& rows, const std::vector<int64_t>& ints = {},
-                        const std::vector<double>& reals = {}) {
-        vartab_handle t = named_table(rows, ints, reals);
-        EXPECT_NE(t, 0u);
-        tables.push_back(t);
-        return t;
-    }
-    std::vector<vartab_handle> tables;
-};
+class Lookup : public NamedTablesTest {};
 
 // A (Real), X (Real array over 3 components), S (Struct array over 3 components) holding
 // M (Real) and N (Integer), then B (Integer).

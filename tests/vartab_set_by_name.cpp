@@ -8,23 +8,7 @@
 
 namespace {
 
-class SetByName : public NamedHooksTest {
-  protected:
-    void TearDown() override {
-        for (vartab_handle t : tables)
-            vartab_destroy(t);
-        NamedHooksTest::TearDown();
-    }
-    vartab_handle table(const std::vector<config_row>& rows, const std::vector<int64_t>& ints = {},
-                        const std::vector<double>& reals = {}) {
-        vartab_handle t = named_table(rows, ints, reals);
-        EXPECT_NE(t, 0u);
-        tables.push_back(t);
-        clear_records();
-        return t;
-    }
-    std::vector<vartab_handle> tables;
-};
+class SetByName : public NamedTablesTest {};
 
 const int32_t first[] = {1};
 

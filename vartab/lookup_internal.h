@@ -7,6 +7,15 @@
 
 namespace vartab_detail {
 
+// Runs a by-name operation with element numbers counted from 1: vartab_one_based is 1 while it
+// runs and 0 again on the way out.
+template <class Operation> const char* with_one_based(Operation operation) {
+    vartab_one_based = 1;
+    const char* message = operation();
+    vartab_one_based = 0;
+    return message;
+}
+
 inline bool is_value_kind(int32_t kind) {
     return kind >= 0 && kind < VARTAB_KINDS;
 }

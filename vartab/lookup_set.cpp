@@ -57,17 +57,12 @@ extern "C" const char* vartab_set_by_name(vartab_handle table, const char* name,
 extern "C" const char* vartab_set_by_name_one_based(vartab_handle table, const char* name,
                                                     const int32_t* elements, int32_t count,
                                                     const void* value) {
-    vartab_one_based = 1;
-    const char* message = set_by_name(table, name, elements, count, any_kind, value);
-    vartab_one_based = 0;
-    return message;
+    return with_one_based(
+        [&] { return set_by_name(table, name, elements, count, any_kind, value); });
 }
 
 extern "C" const char* vartab_set_kind_by_name_one_based(vartab_handle table, const char* name,
                                                          const int32_t* elements, int32_t count,
                                                          int32_t kind, const void* value) {
-    vartab_one_based = 1;
-    const char* message = set_by_name(table, name, elements, count, kind, value);
-    vartab_one_based = 0;
-    return message;
+    return with_one_based([&] { return set_by_name(table, name, elements, count, kind, value); });
 }

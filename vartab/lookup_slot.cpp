@@ -40,10 +40,8 @@ extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name
 extern "C" const char* vartab_slot_by_name_one_based(vartab_handle table, const char* name,
                                                      const int32_t* elements, int32_t count,
                                                      int32_t* position, int32_t* kind) {
-    vartab_one_based = 1;
-    const char* message = vartab_slot_by_name(table, name, elements, count, position, kind);
-    vartab_one_based = 0;
-    return message;
+    return with_one_based(
+        [&] { return vartab_slot_by_name(table, name, elements, count, position, kind); });
 }
 
 extern "C" const char* vartab_value_by_name(vartab_handle table, const char* name,
@@ -64,8 +62,6 @@ extern "C" const char* vartab_value_by_name(vartab_handle table, const char* nam
 extern "C" const char* vartab_value_by_name_one_based(vartab_handle table, const char* name,
                                                       const int32_t* elements, int32_t count,
                                                       const void** value, int32_t* kind) {
-    vartab_one_based = 1;
-    const char* message = vartab_value_by_name(table, name, elements, count, value, kind);
-    vartab_one_based = 0;
-    return message;
+    return with_one_based(
+        [&] { return vartab_value_by_name(table, name, elements, count, value, kind); });
 }

@@ -6,25 +6,9 @@
 
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
+#include "tests/fortran/driver_checks.h"
 
 extern "C" void blkmod_(int64_t* nfail);
-
-namespace {
-
-int failures = 0;
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        printf("FAILED: %s\n", what);
-        failures++;
-    }
-}
-
-int64_t& element(int count_word, int64_t i) {
-    return DMS_PLEX[USRUTL_CUSRUTL[count_word] + i - 2];
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     int64_t packing = argc > 1 ? (int64_t)atoll(argv[1]) : (int64_t)STANDIN_PACK_MEMORY;

@@ -7,24 +7,12 @@
 
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
+#include "tests/fortran/driver_checks.h"
 
 extern "C" void namreg_(int64_t* table, int64_t* version);
 extern "C" void namrun_(int64_t* nfail, int64_t* sentinel);
 
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        printf("FAILED: %s\n", what);
-        failures++;
-    }
-}
-
-int64_t& element(int count_word, int64_t i) {
-    return DMS_PLEX[USRUTL_CUSRUTL[count_word] + i - 2];
-}
 
 double real_element(int64_t i) {
     double v;

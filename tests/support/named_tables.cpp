@@ -11,6 +11,22 @@ vartab_handle named_table(const std::vector<config_row>& rows, const std::vector
         vartab_register_config(config_function, 1, 0, nullptr, iv.data(), rv.data()));
 }
 
+void NamedTablesTest::TearDown() {
+    for (vartab_handle t : tables)
+        vartab_destroy(t);
+    NamedHooksTest::TearDown();
+}
+
+vartab_handle NamedTablesTest::table(const std::vector<config_row>& rows,
+                                     const std::vector<int64_t>& ints,
+                                     const std::vector<double>& reals) {
+    vartab_handle t = named_table(rows, ints, reals);
+    EXPECT_NE(t, 0u);
+    tables.push_back(t);
+    clear_records();
+    return t;
+}
+
 std::string slot_of(vartab_handle t, const char* name, std::vector<int32_t> numbers,
                     bool one_based) {
     int32_t position = -1, kind = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/config_function.h"
+#include "tests/support/named_hooks.h"
 #include "vartab/vartab.h"
 
 enum { T_INT = 0, T_REAL = 1, T_CHAR = 2, T_STRUCT = 3 };
@@ -17,6 +18,16 @@ enum { SCALAR = -1, COMPONENTS = -2, INLETS = -13 };
 vartab_handle named_table(const std::vector<config_row>& rows,
                           const std::vector<int64_t>& ints = {},
                           const std::vector<double>& reals = {});
+
+// The fixture of the named-lookup suites: table() registers a live table (expected to succeed),
+// clears the host calls its registration made, and destroys it when the test ends.
+class NamedTablesTest : public NamedHooksTest {
+  protected:
+    void TearDown() override;
+    vartab_handle table(const std::vector<config_row>& rows, const std::vector<int64_t>& ints = {},
+                        const std::vector<double>& reals = {});
+    std::vector<vartab_handle> tables;
+};
 
 // Slot and kind by name, one-based or zero-based, as "kind:position", or the message.
 std::string slot_of(vartab_handle t, const char* name, std::vector<int32_t> numbers,
