@@ -175,6 +175,32 @@ TEST_P(Tree, BuildFromAnElementRebuildsTheWholeArray) {
     EXPECT_EQ(check_tree(g.table), "");
 }
 
+// Two Structs of the same name in different places: a build from the second one follows its own
+// rows, not those of the first row of that name, and the first keeps its members.
+TEST_P(Tree, BuildFromAStructSharingItsNameUsesItsOwnRows) {
+    table_guard g{make_table(7, {{"A", S, SC, 0},
+                                 {"P", S, SC, 1},
+                                 {"K", I, SC, 2},
+                                 {"X", R, 2, 2},
+                                 {"B", S, SC, 0},
+                                 {"P", S, SC, 1},
+                                 {"M", I, SC, 2},
+                                 {"Y", R, 6, 2},
+                                 {"P", S, SC, 0},
+                                 {"Q", R, SC, 1}})};
+    std::vector<int64_t> ints{1, 2};
+    std::vector<double> reals{0.5, 1.5, 2.5, 9};
+    ASSERT_EQ(vartab_rebuild_with_values(g.table, ints.data(), reals.data()), 0);
+    ASSERT_EQ(dump_tree(g.table), "A{P{K=1,X[0=0.5]}},B{P{M=2,Y[0=1.5,1=2.5]}},P{Q=9}");
+    set_int(node_at(g.table, "B.P.M"), 3);
+    ASSERT_EQ(vartab_build_tree(g.table, node_of(node_at(g.table, "B.P.M"))->parent, nullptr), 0);
+    EXPECT_EQ(dump_tree(g.table), "A{P{K=1,X[0=0.5]}},B{P{M=3,Y[0=1.5,1=2.5,2=-]}},P{Q=9}");
+    set_real(node_at(g.table, "P.Q"), 4.5);
+    ASSERT_EQ(vartab_build_tree(g.table, node_at(g.table, "P"), nullptr), 0);
+    EXPECT_EQ(dump_tree(g.table), "A{P{K=1,X[0=0.5]}},B{P{M=3,Y[0=1.5,1=2.5,2=-]}},P{Q=4.5}");
+    EXPECT_EQ(check_tree(g.table), "");
+}
+
 TEST_P(Tree, StartNodeWithoutAFittingRowChangesNothing) {
     table_guard g{make_table(7, {{"S", S, SC, 0}, {"K", I, SC, 1}, {"X", R, 1, 1}})};
     std::vector<int64_t> ints{2};

@@ -110,6 +110,66 @@ void append_child(vartab_handle parent, vartab_handle* tail, vartab_handle child
     *tail = child;
 }
 
+// The variable-level ancestor of a node, steps levels up: element nodes are passed over, as
+// they share their array's row.
+vartab_handle ancestor(vartab_handle node, int32_t steps) {
+    vartab_handle cur = node;
+    for (int32_t i = 0; i < steps; ++i) {
+        cur = node_of(cur)->parent;
+        if (node_of(cur)->dim_code == VARTAB_ELEMENT_NODE) cur = node_of(cur)->parent;
+    }
+    return cur;
+}
+
+// The number of variable levels between a (non-root) node and the root's children.
+int32_t levels_below_top(vartab_handle node) {
+    int32_t levels = 0;
+    for (vartab_handle cur = node;; ++levels) {
+        vartab_handle up = node_of(cur)->parent;
+        if (up != 0 && node_of(up)->dim_code == VARTAB_ELEMENT_NODE) up = node_of(up)->parent;
+        if (up == 0 || node_of(up)->parent == 0) return levels;
+        cur = up;
+    }
+}
+
+// The position of the row the node was built from, found down its own way from the root: at
+// each level, among the child rows of the row above, the row of the node's name that takes it
+// (the k-th such row for the node that is the k-th child of that name, as a build pairs them).
+// -1 when the rows no longer hold that way. Unlike the first row of the name over the whole
+// table, this never takes the row of a same-named variable elsewhere.
+int32_t row_of_node(vartab_handle table, vartab_handle node) {
+    int32_t p = -1;
+    int32_t d = -1;
+    for (int32_t level = levels_below_top(node); level >= 0; --level) {
+        const vartab_handle h = ancestor(node, level);
+        const char* name = static_cast<const char*>(deref(node_of(h)->name));
+        if (name == nullptr) return -1;
+        int32_t k = 0;
+        for (vartab_handle c = node_of(node_of(h)->parent)->first_child; c != 0 && c != h;
+             c = node_of(c)->next) {
+            const char* other = static_cast<const char*>(deref(node_of(c)->name));
+            if (other != nullptr && std::strcmp(other, name) == 0) ++k;
+        }
+        int32_t found = -1;
+        for (int32_t pos = p + 1; pos < table_of(table)->row_count; ++pos) {
+            const var_row* r = row_of(row_at(table_of(table), pos));
+            if (r->depth > d + 1) continue;
+            if (r->depth <= d) break;
+            if (std::strcmp(name_of_row(r).text, name) != 0) continue;
+            if (k-- == 0) {
+                found = pos;
+                break;
+            }
+        }
+        if (found < 0) return -1;
+        const var_row* r = row_of(row_at(table_of(table), found));
+        if (!node_fits_row(node_of(h), r)) return -1;
+        p = found;
+        d = r->depth;
+    }
+    return p;
+}
+
 } // namespace
 
 // Every build changes links, values and shapes: the tree generation moves on entry and again on
@@ -267,9 +327,17 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
     vartab_handle node = start;
     if (node != 0 && node_of(node)->dim_code == VARTAB_ELEMENT_NODE) node = node_of(node)->parent;
     if (node != 0 && node_of(node)->parent != 0) {
-        // The variable of the start node: the first row of its name, if it still fits the node.
+        // The variable of the start node: the row found down its way from the root, else (rows
+        // edited since the tree was built) the first row of its name, if it still fits the node.
+        const int32_t own = row_of_node(table, node);
+        if (own >= 0) {
+            const vartab_handle parent = node_of(node)->parent;
+            if (build_variable(table, row_at(table_of(table), own), parent, node, count_table,
+                               cursor, own) == 0)
+                result = -1;
+        }
         const char* name = static_cast<const char*>(deref(node_of(node)->name));
-        for (int32_t pos = 0; name != nullptr && pos < rows; ++pos) {
+        for (int32_t pos = 0; own < 0 && name != nullptr && pos < rows; ++pos) {
             const vartab_handle row = row_at(table_of(table), pos);
             const var_row* r = row_of(row);
             if (std::strcmp(name_of_row(r).text, name) != 0) continue;
