@@ -43,7 +43,10 @@ extern "C" int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf
         if (value != nullptr) std::memcpy(&n->u.leaf.value.i32, value, sizeof(int32_t));
         n->u.leaf.has_value = value != nullptr ? 1 : 0;
         // Arrays dimensioned by this integer follow its new value.
-        vartab_build_tree(table, n->parent, nullptr);
+        if (vartab_build_tree(table, n->parent, nullptr) != 0) {
+            vartab_sync_slots(table); // push what the partial build gives; the answer says -1
+            return -1;
+        }
         break;
     case VARTAB_TYPE_REAL:
         n->u.leaf.value.real = 0.0;
@@ -60,8 +63,9 @@ extern "C" int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf
     default:
         return -1; // a leaf of a kind without slots holds no value
     }
-    vartab_sync_slots(table);
-    return 0;
+    // Memory that runs out during the synchronisation is reported: the value is set, but the
+    // host's copy lags behind until the next synchronisation completes it.
+    return vartab_sync_slots(table) == 0 ? 0 : -1;
 }
 
 extern "C" const char* vartab_io_set_value(vartab_handle table, int32_t row, const void* value,

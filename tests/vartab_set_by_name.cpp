@@ -130,6 +130,20 @@ TEST_P(SetByName, ATextThatCannotBeCopiedChangesNothing) {
     EXPECT_STREQ(static_cast<const char*>(ref), "kept");
 }
 
+TEST_P(SetByName, AnIntegerSetThatRunsOutOfMemoryAnswersSo) {
+    // Growing X from 2 to 6 elements needs new nodes; with every allocation failing the value
+    // is kept but the answer reports the shortage, and the next set completes the layout.
+    const vartab_handle t =
+        table({{"K", T_INT, SCALAR, 0, 1}, {"X", T_REAL, 0, 0, 1}}, {2}, {1, 2});
+    const int32_t six = 6;
+    fail_allocations_after(0);
+    EXPECT_STREQ(vartab_set_by_name(t, "K", first, 1, &six), "Out of memory");
+    fail_allocations_after(-1);
+    EXPECT_EQ(vartab_set_by_name(t, "K", first, 1, &six), nullptr);
+    EXPECT_EQ(vartab_element_count(t, "X", nullptr, 0), 6);
+    EXPECT_EQ(vartab_kind_count(t, T_REAL), 6);
+}
+
 NAMED_SUITE(SetByName);
 
 } // namespace

@@ -28,10 +28,12 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
     case VARTAB_TYPE_INTEGER: {
         std::memcpy(&n->u.leaf.value.i32, value, sizeof(int32_t));
         n->u.leaf.has_value = 1;
-        // Arrays dimensioned by this integer follow its new value.
-        vartab_build_tree(table, n->parent, nullptr);
-        vartab_sync_slots(table);
-        return nullptr;
+        // Arrays dimensioned by this integer follow its new value. The value stays set when
+        // memory runs out on the way, but the answer says so: the tree or the host's copy may
+        // then lag behind until the next synchronisation completes them.
+        const int32_t built = vartab_build_tree(table, n->parent, nullptr);
+        const int32_t synced = vartab_sync_slots(table);
+        return built == 0 && synced == 0 ? nullptr : "Out of memory";
     }
     case VARTAB_TYPE_REAL:
         std::memcpy(&n->u.leaf.value.real, value, sizeof(double));
@@ -42,7 +44,7 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
         break;
     }
     // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
-    if (!index_push_alone(table, h)) vartab_sync_slots(table);
+    if (!index_push_alone(table, h) && vartab_sync_slots(table) != 0) return "Out of memory";
     return nullptr;
 }
 

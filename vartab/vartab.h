@@ -351,14 +351,15 @@ const char* vartab_slot_by_name_one_based(vartab_handle table, const char* name,
                                           int32_t* kind);
 /* Stores a value into a leaf (value: int32_t, double or NUL-terminated text by the leaf's kind)
  * and pushes what changed to the host; an Integer also rebuilds the tree under its parent, so
- * arrays that it dimensions follow its new value. */
+ * arrays that it dimensions follow its new value. "Out of memory" when a text cannot be copied
+ * (nothing changes) or memory ran out while the tree or the slots followed the value (the value
+ * is set; the next synchronisation completes the rest). */
 const char* vartab_set_by_name(vartab_handle table, const char* name, const int32_t* elements,
                                int32_t count, const void* value);
 const char* vartab_set_by_name_one_based(vartab_handle table, const char* name,
                                          const int32_t* elements, int32_t count, const void* value);
 /* As vartab_set_by_name_one_based for a caller whose value is of one kind: a leaf of another
- * kind answers "Value of another kind" and nothing changes. A text that cannot be copied
- * answers "Out of memory" (in every set). */
+ * kind answers "Value of another kind" and nothing changes. */
 const char* vartab_set_kind_by_name_one_based(vartab_handle table, const char* name,
                                               const int32_t* elements, int32_t count, int32_t kind,
                                               const void* value);
