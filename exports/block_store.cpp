@@ -41,14 +41,23 @@ void build_words(const char* text, int64_t len, int64_t* words) {
     }
 }
 
+// Texts up to this many words are packed on the stack, so every text that a by-name routine
+// can set (at most 255 characters) reaches the block without a heap allocation that could fail
+// unseen: the value store cannot report a failure to its caller.
+constexpr int64_t stack_words = 64;
+
 void store_text(int64_t element, const char* text) {
     int64_t len = static_cast<int64_t>(strlen(text));
     const int64_t nw = (len + 3) / 4;
-    int64_t* words = static_cast<int64_t*>(malloc(static_cast<size_t>(nw > 0 ? nw : 1) * 8));
-    if (words == nullptr) return;
+    int64_t local[stack_words];
+    int64_t* words = local;
+    if (nw > stack_words) {
+        words = static_cast<int64_t*>(malloc(static_cast<size_t>(nw) * 8));
+        if (words == nullptr) return; // only texts set by the authoring layer are this long
+    }
     build_words(text, len, words);
     USRUTL_SETHSTR(&element, words, &len);
-    free(words);
+    if (words != local) free(words);
 }
 
 } // namespace

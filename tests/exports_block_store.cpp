@@ -3,6 +3,8 @@
 // reaches the block only through the library's exported routines.
 #include <string.h>
 
+#include <string>
+
 #include "exports/block_store.cpp"
 #include "exports/work_words.cpp"
 #include "tests/support/standin_fixture.h"
@@ -40,6 +42,20 @@ TEST_P(BlockStore, SlotsGoToTheElementAfterThem) {
     EXPECT_EQ(DMS_LENTHI(&element(1, 2)), 2);
     block_value_store(99, 2, 1, "");
     EXPECT_EQ(DMS_LENTHI(&element(1, 2)), 0); // the empty text: an area of no words
+}
+
+TEST_P(BlockStore, TextsOfEveryLengthArePacked) {
+    // 255 characters (the longest a by-name routine sets) and 1000 (only the authoring layer's)
+    // take the stack and the heap road of the packing; both reach the block whole.
+    for (size_t len : {size_t{255}, size_t{256}, size_t{1000}}) {
+        std::string text(len, 'x');
+        text[0] = 'A';
+        text[len - 1] = 'Z';
+        block_value_store(99, 2, 0, text.c_str());
+        const int64_t words = static_cast<int64_t>((len + 3) / 4);
+        ASSERT_EQ(DMS_LENTHI(&element(1, 1)), words) << len;
+        EXPECT_EQ(area_text(element(1, 1)), text + std::string(4 * words - len, ' ')) << len;
+    }
 }
 
 TEST_P(BlockStore, NoValueClearsTheElement) {

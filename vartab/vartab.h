@@ -193,8 +193,10 @@ typedef struct value_cursor {
  * may be null. A reused node takes its row's current dimension code and io. */
 
 /* The whole tree under the table's root (start 0, or the root), or the variable of the start
- * node (an element node stands for its array). A start node whose first row of the same name
- * no longer fits it (other type or shape) is left alone. */
+ * node (an element node stands for its array), built from the node's own row: the row found
+ * along the node's way down from the root, or, when the rows no longer hold that way, the first
+ * row of the node's name. A start node whose row no longer fits it (other type or shape) is
+ * left alone. */
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
 /* Makes the node's children match the rows below the row (row 0: the root and the rows of
  * depth 0), reusing old children of the same name and category in their order. */
