@@ -86,14 +86,3 @@
         CALL CHECK(LEN .EQ. 7, 'both strings 7 long', NFAIL)
    10 CONTINUE
       END
-
-      SUBROUTINE CHECK(OK, WHAT, NFAIL)
-      IMPLICIT NONE
-      LOGICAL OK
-      CHARACTER*(*) WHAT
-      INTEGER NFAIL
-      IF (.NOT. OK) THEN
-        PRINT *, 'FAILED: ', WHAT
-        NFAIL = NFAIL + 1
-      END IF
-      END

@@ -74,14 +74,3 @@
       IRC = USRUTL_GET_REAL_PARAM('DUTY', IONE, X)
       CALL CHECK(IRC .EQ. 0 .AND. X .EQ. 600.0D0, 'DUTY back', NFAIL)
       END
-
-      SUBROUTINE CHECK(OK, WHAT, NFAIL)
-      IMPLICIT NONE
-      LOGICAL OK
-      CHARACTER*(*) WHAT
-      INTEGER NFAIL
-      IF (.NOT. OK) THEN
-        PRINT *, 'FAILED: ', WHAT
-        NFAIL = NFAIL + 1
-      END IF
-      END
