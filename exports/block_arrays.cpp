@@ -3,6 +3,7 @@
 // getter's output unchanged and makes a setter change nothing; USRUTL_GETSUB answers 0.
 #include <string.h>
 
+#include "exports/diag.h"
 #include "exports/work_words.h"
 
 namespace {
@@ -11,8 +12,14 @@ namespace {
 enum { subs_word = 3, ints_word = 5, reals_word = 7 };
 
 int64_t* element(int count_word, const int64_t* index) {
-    return usrutl_block_element(usrutl_descriptor(count_word), usrutl_descriptor(count_word + 1),
-                                *index);
+    const int64_t count = usrutl_descriptor(count_word);
+    int64_t* w = usrutl_block_element(count, usrutl_descriptor(count_word + 1), *index);
+    if (!w)
+        usrutl_diag_index(count_word == ints_word    ? "integer"
+                          : count_word == reals_word ? "real"
+                                                     : "subroutine",
+                          *index, count);
+    return w;
 }
 
 } // namespace
@@ -20,34 +27,42 @@ int64_t* element(int count_word, const int64_t* index) {
 extern "C" {
 
 ORCARUTL_API void USRUTL_NUMINTS(int64_t* count) {
+    usrutl_diag_enter("USRUTL_NUMINTS");
     *count = usrutl_descriptor(ints_word);
 }
 
 ORCARUTL_API void USRUTL_GETINT(int64_t* index, int64_t* value) {
+    usrutl_diag_enter("USRUTL_GETINT");
     if (int64_t* w = element(ints_word, index)) *value = *w;
 }
 
 ORCARUTL_API void USRUTL_SETINT(int64_t* index, int64_t* value) {
+    usrutl_diag_enter("USRUTL_SETINT");
     if (int64_t* w = element(ints_word, index)) *w = *value;
 }
 
 ORCARUTL_API void USRUTL_NUMREALS(int64_t* count) {
+    usrutl_diag_enter("USRUTL_NUMREALS");
     *count = usrutl_descriptor(reals_word);
 }
 
 ORCARUTL_API void USRUTL_GETREAL(int64_t* index, double* value) {
+    usrutl_diag_enter("USRUTL_GETREAL");
     if (int64_t* w = element(reals_word, index)) memcpy(value, w, sizeof *value);
 }
 
 ORCARUTL_API void USRUTL_SETREAL(int64_t* index, double* value) {
+    usrutl_diag_enter("USRUTL_SETREAL");
     if (int64_t* w = element(reals_word, index)) memcpy(w, value, sizeof *value);
 }
 
 ORCARUTL_API void USRUTL_NUMSUBS(int64_t* count) {
+    usrutl_diag_enter("USRUTL_NUMSUBS");
     *count = usrutl_descriptor(subs_word);
 }
 
 ORCARUTL_API void USRUTL_GETSUB(int64_t* index, int64_t* entry) {
+    usrutl_diag_enter("USRUTL_GETSUB");
     int64_t* w = element(subs_word, index);
     *entry = w ? *w : 0;
 }

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "exports/diag.h"
 #include "vartab/vartab.h"
 
 /* Longest name or text argument, in characters; the buffers hold one more for the NUL. */
@@ -21,8 +22,12 @@ bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out);
 /* The element argument as the one element number of a reference: its low 32 bits, signed. */
 int32_t usrutl_element_number(const int64_t* element);
 /* The 1-based index, in the array of its kind, of the variable that name and element designate
- * in the current table, and its kind; false when there is no table or the lookup fails. */
-bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element, int64_t* index,
-                        int32_t* kind);
+ * in the current table, and its kind. Answers USRUTL_DIAG_OK, or why not (usrutl_diag_status):
+ * no table, a name too long, or the lookup's message, which goes to *message. */
+int32_t usrutl_named_index(const char* name, int64_t name_len, const int64_t* element,
+                           int64_t* index, int32_t* kind, const char** message);
+/* Whether a 1-based index lies within the current block's array of that kind (0 integer,
+ * 1 real, 2 string). */
+bool usrutl_index_in_block(int32_t kind, int64_t index);
 
 #endif

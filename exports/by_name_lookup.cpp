@@ -4,7 +4,8 @@
 #include "exports/by_name.h"
 #include "exports/work_words.h"
 
-enum { table_word = 10 };
+// Descriptor words: the current table, and the counts of the string, integer and real arrays.
+enum { table_word = 10, strings_word = 1, ints_word = 5, reals_word = 7 };
 
 vartab_handle usrutl_current_table(void) {
     const int64_t t = usrutl_descriptor(table_word);
@@ -27,15 +28,23 @@ int32_t usrutl_element_number(const int64_t* element) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*element)));
 }
 
-bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element, int64_t* index,
-                        int32_t* kind) {
+int32_t usrutl_named_index(const char* name, int64_t name_len, const int64_t* element,
+                           int64_t* index, int32_t* kind, const char** message) {
     const vartab_handle table = usrutl_current_table();
     char text[USRUTL_NAME_BUFFER];
-    if (table == 0 || !usrutl_copy_argument(name, name_len, text)) return false;
+    if (table == 0) return USRUTL_DIAG_NO_TABLE;
+    if (!usrutl_copy_argument(name, name_len, text)) return USRUTL_DIAG_LONG_NAME;
     const int32_t numbers[1] = {usrutl_element_number(element)};
     int32_t position = 0;
-    if (vartab_slot_by_name_one_based(table, text, numbers, 1, &position, kind) != nullptr)
-        return false;
+    *message = vartab_slot_by_name_one_based(table, text, numbers, 1, &position, kind);
+    if (*message != nullptr) return USRUTL_DIAG_LOOKUP;
     *index = static_cast<int64_t>(position) + 1;
-    return true;
+    return USRUTL_DIAG_OK;
+}
+
+bool usrutl_index_in_block(int32_t kind, int64_t index) {
+    const int count_word = kind == VARTAB_TYPE_INTEGER ? ints_word
+                           : kind == VARTAB_TYPE_REAL  ? reals_word
+                                                       : strings_word;
+    return index >= 1 && index <= usrutl_descriptor(count_word);
 }

@@ -1,6 +1,8 @@
 // Writing a variable by name: the value goes into the current table, whose synchronisation
 // pushes the changed slots into the block's arrays through the installed value store. A
-// routine of another kind than the variable's answers the sentinel and changes nothing.
+// routine of another kind than the variable's answers the sentinel and changes nothing. A
+// variable whose index lies beyond the block's array of its kind takes the value in the table,
+// which the block cannot hold: the routine answers the sentinel.
 #include "exports/by_name.h"
 #include "exports/work_words.h"
 
@@ -9,15 +11,32 @@ namespace {
 constexpr int64_t hollerith_words = 20;
 constexpr int64_t hollerith_chars = 4 * hollerith_words;
 
-int64_t set_named(const char* name, int64_t name_len, const int64_t* element, int32_t kind,
-                  const void* value) {
+// Answers the sentinel after a failure the routine found itself, before the table was asked.
+int64_t refuse(const usrutl_diag_named_call& call, int32_t status) {
+    usrutl_diag_named(&call, status, nullptr, 0);
+    return usrutl_sentinel();
+}
+
+int64_t set_named(const usrutl_diag_named_call& call, const void* value) {
     const vartab_handle table = usrutl_current_table();
     char text[USRUTL_NAME_BUFFER];
-    if (table == 0 || !usrutl_copy_argument(name, name_len, text)) return usrutl_sentinel();
-    const int32_t numbers[1] = {usrutl_element_number(element)};
-    if (vartab_set_kind_by_name_one_based(table, text, numbers, 1, kind, value) != nullptr)
+    if (table == 0) return refuse(call, USRUTL_DIAG_NO_TABLE);
+    if (!usrutl_copy_argument(call.name, call.name_len, text))
+        return refuse(call, USRUTL_DIAG_LONG_NAME);
+    const int32_t numbers[1] = {usrutl_element_number(call.element)};
+    const char* message =
+        vartab_set_kind_by_name_one_based(table, text, numbers, 1, call.kind, value);
+    if (message != nullptr) {
+        usrutl_diag_named(&call, USRUTL_DIAG_LOOKUP, message, 0);
         return usrutl_sentinel();
-    return 0;
+    }
+    // The variable's own slot does not move when it is set (only arrays after an Integer do).
+    int32_t position = 0, kind = 0;
+    vartab_slot_by_name_one_based(table, text, numbers, 1, &position, &kind);
+    const int64_t index = static_cast<int64_t>(position) + 1;
+    const bool held = usrutl_index_in_block(kind, index);
+    usrutl_diag_named(&call, held ? USRUTL_DIAG_OK : USRUTL_DIAG_BEYOND_BLOCK, nullptr, index);
+    return held ? 0 : usrutl_sentinel();
 }
 
 } // namespace
@@ -26,32 +45,44 @@ extern "C" {
 
 ORCARUTL_API int64_t USRUTL_SET_REAL_PARAM(const char* name, int64_t* element, double* value,
                                            int64_t name_len) {
+    usrutl_diag_enter("USRUTL_SET_REAL_PARAM");
+    const usrutl_diag_named_call call = {"USRUTL_SET_REAL_PARAM", name, name_len, element,
+                                         VARTAB_TYPE_REAL};
     const double v = *value;
-    return set_named(name, name_len, element, VARTAB_TYPE_REAL, &v);
+    return set_named(call, &v);
 }
 
 // 99999999 stands for "no value" and is never stored; otherwise the low 32 bits are.
 ORCARUTL_API int64_t USRUTL_SET_INT_PARAM(const char* name, int64_t* element, int64_t* value,
                                           int64_t name_len) {
-    if (*value == VARTAB_NO_INT_VALUE) return usrutl_sentinel();
+    usrutl_diag_enter("USRUTL_SET_INT_PARAM");
+    const usrutl_diag_named_call call = {"USRUTL_SET_INT_PARAM", name, name_len, element,
+                                         VARTAB_TYPE_INTEGER};
+    if (*value == VARTAB_NO_INT_VALUE) return refuse(call, USRUTL_DIAG_NO_VALUE);
     const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*value)));
-    return set_named(name, name_len, element, VARTAB_TYPE_INTEGER, &v);
+    return set_named(call, &v);
 }
 
 // The text up to its length or a first NUL, trailing blanks kept.
 ORCARUTL_API int64_t USRUTL_SET_CHAR_PARAM(const char* name, int64_t* element, const char* text,
                                            int64_t name_len, int64_t text_len) {
+    usrutl_diag_enter("USRUTL_SET_CHAR_PARAM");
+    const usrutl_diag_named_call call = {"USRUTL_SET_CHAR_PARAM", name, name_len, element,
+                                         VARTAB_TYPE_CHAR};
     char value[USRUTL_NAME_BUFFER];
-    if (!usrutl_copy_argument(text, text_len, value)) return usrutl_sentinel();
-    return set_named(name, name_len, element, VARTAB_TYPE_CHAR, value);
+    if (!usrutl_copy_argument(text, text_len, value)) return refuse(call, USRUTL_DIAG_LONG_TEXT);
+    return set_named(call, value);
 }
 
 // The first length characters of the words (at most 80, from at most 20 words), unpacked by
 // the host. A length of 0 or less names no text and answers the sentinel.
 ORCARUTL_API int64_t USRUTL_SET_HCHAR_PARAM(const char* name, int64_t* element, int64_t* words,
                                             int64_t* length, int64_t name_len) {
+    usrutl_diag_enter("USRUTL_SET_HCHAR_PARAM");
+    const usrutl_diag_named_call call = {"USRUTL_SET_HCHAR_PARAM", name, name_len, element,
+                                         VARTAB_TYPE_CHAR};
     const int64_t len = *length;
-    if (len <= 0) return usrutl_sentinel();
+    if (len <= 0) return refuse(call, USRUTL_DIAG_NO_TEXT);
     int64_t nw = len / 4 + (len % 4 != 0 ? 1 : 0);
     if (nw > hollerith_words) nw = hollerith_words;
     char chars[hollerith_chars];
@@ -59,8 +90,8 @@ ORCARUTL_API int64_t USRUTL_SET_HCHAR_PARAM(const char* name, int64_t* element, 
     DMS_INT2CS(&nw, words, &usrutl_work[0], chars, hollerith_chars);
     char value[USRUTL_NAME_BUFFER];
     if (!usrutl_copy_argument(chars, len < hollerith_chars ? len : hollerith_chars, value))
-        return usrutl_sentinel();
-    return set_named(name, name_len, element, VARTAB_TYPE_CHAR, value);
+        return refuse(call, USRUTL_DIAG_LONG_TEXT);
+    return set_named(call, value);
 }
 
 ORCARUTL_FORTRAN_NAME(USRUTL_SET_REAL_PARAM, usrutl_set_real_param_)

@@ -1,4 +1,5 @@
 // Registration of a user model's configuration function, and destruction of its table.
+#include "exports/diag.h"
 #include "exports/block_store.h"
 #include "exports/work_words.h"
 #include "vartab/vartab.h"
@@ -18,6 +19,7 @@ extern "C" {
 ORCARUTL_API int64_t USRUTL_SETCONFIG(int64_t* table, int64_t* block, int64_t* function,
                                       int64_t* expected_version, int64_t* int_values,
                                       double* real_values) {
+    usrutl_diag_enter("USRUTL_SETCONFIG");
     if (*table != 0) {
         if (names_no_table(*table)) return 0;
         vartab_rebuild_config(static_cast<vartab_handle>(*table), int_values, real_values);
@@ -32,6 +34,7 @@ ORCARUTL_API int64_t USRUTL_SETCONFIG(int64_t* table, int64_t* block, int64_t* f
 }
 
 ORCARUTL_API int64_t USRUTL_DELCONFIG(int64_t* table) {
+    usrutl_diag_enter("USRUTL_DELCONFIG");
     if (!names_no_table(*table)) vartab_destroy(static_cast<vartab_handle>(*table));
     return 0;
 }

@@ -1,11 +1,13 @@
 // Conversions between a character variable and a Hollerith string. Every character goes in
 // through DMS_MVBYT, so the host's packing decides where it lands.
+#include "exports/diag.h"
 #include "exports/work_words.h"
 
 extern "C" {
 
 ORCARUTL_API void USRUTL_CHARTOH(const char* text, int64_t* words, int64_t* nwords,
                                  int64_t text_len) {
+    usrutl_diag_enter("USRUTL_CHARTOH");
     int64_t n = *nwords;
     if (n <= 0) return;
     for (int64_t i = 0; i < n; i++)
@@ -24,6 +26,7 @@ ORCARUTL_API void USRUTL_CHARTOH(const char* text, int64_t* words, int64_t* nwor
 // last below first the host gets the count as it is, and no word of the caller's array.
 ORCARUTL_API void USRUTL_HTOCHAR(int64_t* words, int64_t* last, int64_t* first, char* text,
                                  int64_t text_len) {
+    usrutl_diag_enter("USRUTL_HTOCHAR");
     int64_t count = 0;
     int64_t* from = words;
     if (*first >= 1 && !__builtin_sub_overflow(*last, *first - 1, &count)) {

@@ -1,5 +1,6 @@
 // Questions about the host: the packing of its words, the number of components, the numbers
 // of inlets and outlets of a block by kind, and the block's Excel text.
+#include "exports/diag.h"
 #include "exports/work_words.h"
 
 namespace {
@@ -85,6 +86,7 @@ extern "C" {
 
 // A block the host cannot locate answers -1 (no count) for every port code.
 ORCARUTL_API int64_t USRUTL_SYMSIZ(int64_t* block, int64_t* code) {
+    usrutl_diag_enter("USRUTL_SYMSIZ");
     int64_t c = *code;
     if (c == -50) return usrutl_lowbyte();
     if (c == -2) return DMS_NCOMP[0];
@@ -97,6 +99,7 @@ ORCARUTL_API int64_t USRUTL_SYMSIZ(int64_t* block, int64_t* code) {
 }
 
 ORCARUTL_API void USRUTL_GETEXCEL(int64_t* words, int64_t* length) {
+    usrutl_diag_enter("USRUTL_GETEXCEL");
     *length = 0;
     if (!usrutl_names_area(USRUTL_CUSRUTL[8])) return;
     int64_t loc = DMS_LOCATI(&USRUTL_CUSRUTL[8]);

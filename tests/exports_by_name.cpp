@@ -244,16 +244,28 @@ TEST_P(ByName, AStructureAnswersTheSentinelEverywhere) {
     EXPECT_EQ(getvar("$TOP$"), sentinel());
 }
 
-TEST_P(ByName, ReadersBeyondTheBlockArrayAnswerZeroAndKeepTheirOutputs) {
-    USRUTL_CUSRUTL[6] = 5; // the block now holds fewer reals than the table has slots
+TEST_P(ByName, BeyondTheBlockArrayReadsAndWritesAnswerTheSentinel) {
+    USRUTL_CUSRUTL[6] = 5; // the block now holds fewer reals than the table has slots: R is 6
     double v = -8;
-    EXPECT_EQ(get_real("R", 1, &v), 0);
+    EXPECT_EQ(get_real("R", 1, &v), sentinel());
     EXPECT_EQ(v, -8);
-    USRUTL_CUSRUTL[0] = 1;
-    int64_t length = -1;
+    EXPECT_EQ(getvar("R"), 6); // the index itself is still answered
+    // The write goes into the table, which the block cannot follow.
+    EXPECT_EQ(set_real_named("R", 1, 9.0), sentinel());
+    USRUTL_CUSRUTL[6] = 7;
+    EXPECT_EQ(real_at(6), 106.0);
+    EXPECT_EQ(set_real_named("R", 1, 9.0), 0); // the table holds 9 already: nothing to push
+    EXPECT_EQ(real_at(6), 106.0);
+
+    USRUTL_CUSRUTL[0] = 1; // LABEL is string 2
+    int64_t length = -1, words[2] = {0, 0};
     char text[4];
-    EXPECT_EQ(get_char("LABEL", text, 4, &length), 0);
-    EXPECT_EQ(length, 0);
+    EXPECT_EQ(get_char("LABEL", text, 4, &length), sentinel());
+    EXPECT_EQ(get_hchar("LABEL", words, 2, &length), sentinel());
+    EXPECT_EQ(length, -1);
+    EXPECT_EQ(set_char("LABEL", "AB"), sentinel());
+    EXPECT_EQ(set_hchar("LABEL", words, 4), sentinel());
+    EXPECT_EQ(set_char("TXT", "AB"), 0);
 }
 
 TEST_P(ByName, WithoutATableEveryRoutineAnswersTheSentinel) {

@@ -1,0 +1,54 @@
+/* Diagnostics of the exported routines. The diagnostic build of the library (compiled with
+ * ORCARUTL_DIAGNOSTIC, exports/diagnostic/) writes one line to standard error for every call
+ * that fails or is suspicious, and keeps the name of the last routine called where a runner can
+ * read it after a crash. In the production build every entry below is an empty inline function:
+ * the routines print nothing and pay nothing. The answers are the same in both builds; a
+ * diagnostic never changes what a routine does. */
+#ifndef ORCARUTL_EXPORTS_DIAG_H
+#define ORCARUTL_EXPORTS_DIAG_H
+
+#include <stdint.h>
+
+/* Outcome of a by-name routine, as far as the routine itself knows it. */
+enum usrutl_diag_status {
+    USRUTL_DIAG_OK = 0,       /* answered 0 */
+    USRUTL_DIAG_NO_TABLE,     /* descriptor word 10 names no table */
+    USRUTL_DIAG_LONG_NAME,    /* name of 256 characters or more */
+    USRUTL_DIAG_LOOKUP,       /* the table's operation answered the message given */
+    USRUTL_DIAG_BEYOND_BLOCK, /* the variable's index lies beyond the block's array */
+    USRUTL_DIAG_NO_VALUE,     /* USRUTL_SET_INT_PARAM with 99999999 */
+    USRUTL_DIAG_NO_TEXT,      /* USRUTL_SET_HCHAR_PARAM with a length of 0 or less */
+    USRUTL_DIAG_LONG_TEXT     /* a text of 256 characters or more */
+};
+
+/* One call of a by-name routine: its name, its name argument and element, and the kind of
+ * value it reads or writes (-1: USRUTL_GETVAR, any kind). */
+typedef struct usrutl_diag_named_call {
+    const char* routine;
+    const char* name;
+    int64_t name_len;
+    const int64_t* element;
+    int32_t kind;
+} usrutl_diag_named_call;
+
+#if defined(ORCARUTL_DIAGNOSTIC)
+
+/* Every exported routine names itself on entry. */
+void usrutl_diag_enter(const char* routine);
+/* A by-name routine reports how it ended; index is the variable's index in its array when the
+ * status is USRUTL_DIAG_BEYOND_BLOCK or USRUTL_DIAG_OK. */
+void usrutl_diag_named(const usrutl_diag_named_call* call, int32_t status, const char* message,
+                       int64_t index);
+/* The routine last entered was handed an index outside 1..count of the block's array named
+ * ("integer", "real", "subroutine", "string"). */
+void usrutl_diag_index(const char* array, int64_t index, int64_t count);
+
+#else
+
+inline void usrutl_diag_enter(const char*) {}
+inline void usrutl_diag_named(const usrutl_diag_named_call*, int32_t, const char*, int64_t) {}
+inline void usrutl_diag_index(const char*, int64_t, int64_t) {}
+
+#endif
+
+#endif

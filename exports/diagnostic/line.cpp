@@ -1,0 +1,80 @@
+// Building and writing the diagnostic build's lines, and the record of the last routine entered.
+#include "exports/diagnostic/line.h"
+#include "exports/diag.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+// A reader that succeeded calls exactly one indexed routine to fetch its value; that call is
+// part of the reader's and does not replace it as the last routine entered.
+bool inner_call_follows = false;
+const char* last_routine = nullptr;
+
+} // namespace
+
+void diag_line_start(diag_line* line, const char* routine) {
+    line->used = 0;
+    line->text[0] = '\0';
+    diag_line_add(line, "orcarutl: %s", routine);
+}
+
+void diag_line_add(diag_line* line, const char* format, ...) {
+    const size_t room = sizeof line->text - 1 - line->used; // one kept for the newline
+    if (room <= 1) return;
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(line->text + line->used, room, format, args);
+    va_end(args);
+    if (n > 0) line->used += static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room - 1;
+}
+
+void diag_line_add_quoted(diag_line* line, const char* text, int64_t length) {
+    if (text == nullptr || length < 0) length = 0;
+    const void* nul = length > 0 ? memchr(text, '\0', static_cast<size_t>(length)) : nullptr;
+    if (nul) length = static_cast<const char*>(nul) - text;
+    if (length > 300) {
+        diag_line_add(line, "'%.300s...'", text);
+        return;
+    }
+    diag_line_add(line, "'%.*s'", static_cast<int>(length), length > 0 ? text : "");
+}
+
+void diag_line_write(diag_line* line) {
+    line->text[line->used++] = '\n';
+    fwrite(line->text, 1, line->used, stderr);
+    fflush(stderr);
+}
+
+void usrutl_diag_enter(const char* routine) {
+    if (inner_call_follows) {
+        inner_call_follows = false;
+        return;
+    }
+    last_routine = routine;
+    diag_trace_publish(routine);
+}
+
+const char* diag_last_routine(void) {
+    return last_routine;
+}
+
+void usrutl_diag_index(const char* array, int64_t index, int64_t count) {
+    if (index >= 1 && index <= count) return; // a word outside the plex, not the caller's index
+    diag_line line;
+    diag_line_start(&line, last_routine ? last_routine : "?");
+    const long long i = static_cast<long long>(index);
+    if (index < 1)
+        diag_line_add(&line, "(%lld): index %lld is below 1; the block's %s array counts from 1",
+                      i, i, array);
+    else
+        diag_line_add(&line, "(%lld): index %lld is beyond the block's %s array (%lld elements)",
+                      i, i, array, static_cast<long long>(count));
+    diag_line_write(&line);
+}
+
+void diag_expect_inner_call(void) {
+    inner_call_follows = true;
+}
