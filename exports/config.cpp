@@ -1,6 +1,6 @@
 // Registration of a user model's configuration function, and destruction of its table.
-#include "exports/diag.h"
 #include "exports/block_store.h"
+#include "exports/diag.h"
 #include "exports/work_words.h"
 #include "vartab/vartab.h"
 

@@ -33,8 +33,11 @@ typedef struct usrutl_diag_named_call {
 
 #if defined(ORCARUTL_DIAGNOSTIC)
 
-/* Every exported routine names itself on entry. */
+/* Every exported routine names itself on entry; the by-name routines through
+ * usrutl_diag_enter_named, so that the indexed routines they call on their way (a write's
+ * pushes into the block) are taken as part of them. */
 void usrutl_diag_enter(const char* routine);
+void usrutl_diag_enter_named(const char* routine);
 /* A by-name routine reports how it ended; index is the variable's index in its array when the
  * status is USRUTL_DIAG_BEYOND_BLOCK or USRUTL_DIAG_OK. */
 void usrutl_diag_named(const usrutl_diag_named_call* call, int32_t status, const char* message,
@@ -46,6 +49,7 @@ void usrutl_diag_index(const char* array, int64_t index, int64_t count);
 #else
 
 inline void usrutl_diag_enter(const char*) {}
+inline void usrutl_diag_enter_named(const char*) {}
 inline void usrutl_diag_named(const usrutl_diag_named_call*, int32_t, const char*, int64_t) {}
 inline void usrutl_diag_index(const char*, int64_t, int64_t) {}
 

@@ -50,9 +50,9 @@ bool from_toolchain(const std::string& name) {
 }
 
 // name -> address (empty for undefined) from `nm -D` with the given filter.
-std::map<std::string, std::string> read_nm(const char* filter) {
+std::map<std::string, std::string> read_nm(const char* filter, const char* library) {
     std::map<std::string, std::string> out;
-    std::string cmd = std::string("nm -D ") + filter + " '" + ORCARUTL_LIBRARY_PATH + "'";
+    std::string cmd = std::string("nm -D ") + filter + " '" + library + "'";
     FILE* p = popen(cmd.c_str(), "r");
     EXPECT_NE(p, nullptr);
     if (!p) return out;
@@ -76,21 +76,26 @@ std::string fortran_name(const std::string& name) {
     return lower + "_";
 }
 
-TEST(Symbols, DefinedAreExactlyTheExports) {
+// The production library and its diagnostic build export exactly the same.
+class Symbols : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Builds, Symbols,
+                         ::testing::Values(ORCARUTL_LIBRARY_PATH, ORCARUTL_DIAG_LIBRARY_PATH));
+
+TEST_P(Symbols, DefinedAreExactlyTheExports) {
     std::set<std::string> expected = {"USRUTL_CUSRUTL"};
     for (const char* r : export_table) {
         expected.insert(r);
         if (std::string(r).rfind("USRUTL_", 0) == 0) expected.insert(fortran_name(r));
     }
-    std::map<std::string, std::string> defined = read_nm("--defined-only");
+    std::map<std::string, std::string> defined = read_nm("--defined-only", GetParam());
     std::set<std::string> got;
     for (const auto& [name, addr] : defined)
         if (!from_toolchain(name)) got.insert(name);
     EXPECT_EQ(got, expected);
 }
 
-TEST(Symbols, FortranNamesShareTheCodeOfTheirRoutine) {
-    std::map<std::string, std::string> defined = read_nm("--defined-only");
+TEST_P(Symbols, FortranNamesShareTheCodeOfTheirRoutine) {
+    std::map<std::string, std::string> defined = read_nm("--defined-only", GetParam());
     for (const char* r : export_table) {
         if (std::string(r).rfind("USRUTL_", 0) != 0) continue;
         ASSERT_TRUE(defined.count(r)) << r;
@@ -98,11 +103,11 @@ TEST(Symbols, FortranNamesShareTheCodeOfTheirRoutine) {
     }
 }
 
-TEST(Symbols, HostSymbolsAreLeftUndefined) {
-    std::map<std::string, std::string> defined = read_nm("--defined-only");
+TEST_P(Symbols, HostSymbolsAreLeftUndefined) {
+    std::map<std::string, std::string> defined = read_nm("--defined-only", GetParam());
     for (const char* h : host_abi)
         EXPECT_FALSE(defined.count(h)) << h;
-    std::map<std::string, std::string> undefined = read_nm("--undefined-only");
+    std::map<std::string, std::string> undefined = read_nm("--undefined-only", GetParam());
     for (const char* h : host_used)
         EXPECT_TRUE(undefined.count(h)) << h;
     std::set<std::string> abi(std::begin(host_abi), std::end(host_abi));

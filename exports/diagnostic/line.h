@@ -24,6 +24,8 @@ void diag_line_write(diag_line* line);
 
 /* The routine entered last (null before the first call). */
 const char* diag_last_routine(void);
+/* The by-name routine entered last has ended (usrutl_diag_named). */
+void diag_named_done(void);
 /* The next routine entered is an inner call of the one entered last (a reader fetching its
  * value through an indexed routine) and does not replace it. */
 void diag_expect_inner_call(void);

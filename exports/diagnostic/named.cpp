@@ -15,11 +15,19 @@ namespace {
 
 const char* kind_text(int32_t kind) {
     switch (kind) {
-    case VARTAB_TYPE_INTEGER: return "Integer";
-    case VARTAB_TYPE_REAL: return "Real";
-    case VARTAB_TYPE_CHAR: return "Char";
-    default: return "Struct";
+    case VARTAB_TYPE_INTEGER:
+        return "Integer";
+    case VARTAB_TYPE_REAL:
+        return "Real";
+    case VARTAB_TYPE_CHAR:
+        return "Char";
+    default:
+        return "Struct";
     }
+}
+
+const char* article(int32_t kind) {
+    return kind == VARTAB_TYPE_INTEGER ? "an" : "a";
 }
 
 const char* block_array_text(int32_t kind) {
@@ -30,9 +38,12 @@ const char* block_array_text(int32_t kind) {
 const char* routine_for(const char* routine, int32_t kind) {
     const bool set = strstr(routine, "_SET_") != nullptr;
     switch (kind) {
-    case VARTAB_TYPE_INTEGER: return set ? "USRUTL_SET_INT_PARAM" : "USRUTL_GET_INT_PARAM";
-    case VARTAB_TYPE_REAL: return set ? "USRUTL_SET_REAL_PARAM" : "USRUTL_GET_REAL_PARAM";
-    default: return set ? "USRUTL_SET_CHAR_PARAM" : "USRUTL_GET_CHAR_PARAM";
+    case VARTAB_TYPE_INTEGER:
+        return set ? "USRUTL_SET_INT_PARAM" : "USRUTL_GET_INT_PARAM";
+    case VARTAB_TYPE_REAL:
+        return set ? "USRUTL_SET_REAL_PARAM" : "USRUTL_GET_REAL_PARAM";
+    default:
+        return set ? "USRUTL_SET_CHAR_PARAM" : "USRUTL_GET_CHAR_PARAM";
     }
 }
 
@@ -108,9 +119,8 @@ void add_nearest(diag_line* line, const char* name) {
     enum { shown = 3 };
     row_name best[shown];
     int32_t best_d[shown], found = 0;
-    const int32_t limit = static_cast<int32_t>(strlen(name)) / 2 > 2
-                              ? static_cast<int32_t>(strlen(name)) / 2
-                              : 2;
+    const int32_t limit =
+        static_cast<int32_t>(strlen(name)) / 2 > 2 ? static_cast<int32_t>(strlen(name)) / 2 : 2;
     for (int32_t i = 0; t != nullptr && i < t->row_count; i++) {
         const var_row* r = row_of(row_at(t, i));
         if (r == nullptr) continue;
@@ -184,9 +194,10 @@ void add_lookup_failure(diag_line* line, const usrutl_diag_named_call* call, con
         diag_line_add(line, "%s is a structure; name one of its members", text);
     } else if (strcmp(message, "Value of another kind") == 0) {
         const int32_t kind = leaf_kind(node_of(node));
-        diag_line_add(line, "%s is a %s variable, not %s; use %s", text, kind_text(kind),
-                      kind_text(call->kind), routine_for(call->routine, kind));
-    } else if (strncmp(message, "Cannot set", 10) == 0 || strncmp(message, "Variable is", 11) == 0) {
+        diag_line_add(line, "%s is %s %s variable, not %s; use %s", text, article(kind),
+                      kind_text(kind), kind_text(call->kind), routine_for(call->routine, kind));
+    } else if (strncmp(message, "Cannot set", 10) == 0 ||
+               strncmp(message, "Variable is", 11) == 0) {
         diag_line_add(line, "%s is a structure; name one of its members", text);
     } else if (strcmp(message, "Out of memory") == 0) {
         diag_line_add(line, "out of memory");
@@ -199,9 +210,8 @@ void add_lookup_failure(diag_line* line, const usrutl_diag_named_call* call, con
 
 void usrutl_diag_named(const usrutl_diag_named_call* call, int32_t status, const char* message,
                        int64_t index) {
-    // The routine again as the last one entered (a write's pushes entered others); a reader's
-    // value follows through one indexed routine.
-    usrutl_diag_enter(call->routine);
+    // A reader's value follows through one indexed routine, which is still part of it.
+    diag_named_done();
     if (status == USRUTL_DIAG_OK && call->kind >= 0 && strstr(call->routine, "_GET_") != nullptr)
         diag_expect_inner_call();
 
@@ -232,13 +242,11 @@ void usrutl_diag_named(const usrutl_diag_named_call* call, int32_t status, const
         break;
     case USRUTL_DIAG_BEYOND_BLOCK: {
         int32_t kind = call->kind;
-        if (kind < 0 && named && (node = find(text)) != 0)
-            kind = leaf_kind(node_of(node));
-        int64_t count = 0;
-        if (kind == VARTAB_TYPE_INTEGER) USRUTL_NUMINTS(&count);
-        else if (kind == VARTAB_TYPE_REAL) USRUTL_NUMREALS(&count);
-        else USRUTL_NUMSTR(&count);
-        usrutl_diag_enter(call->routine);
+        if (kind < 0 && named && (node = find(text)) != 0) kind = leaf_kind(node_of(node));
+        // Descriptor words 5, 7 and 1 count the integer, real and string arrays.
+        const int64_t count = usrutl_descriptor(kind == VARTAB_TYPE_INTEGER ? 5
+                                                : kind == VARTAB_TYPE_REAL  ? 7
+                                                                            : 1);
         diag_line_add(&line, "index %lld is beyond the block's %s array (%lld elements)",
                       static_cast<long long>(index), block_array_text(kind),
                       static_cast<long long>(count));

@@ -26,7 +26,8 @@ char* trace_page() {
     if (*end != '\0' || fd < 0 || fd > 1 << 20 || fstat(static_cast<int>(fd), &st) != 0 ||
         !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(trace_size))
         return nullptr;
-    void* p = mmap(nullptr, trace_size, PROT_READ | PROT_WRITE, MAP_SHARED, static_cast<int>(fd), 0);
+    void* p =
+        mmap(nullptr, trace_size, PROT_READ | PROT_WRITE, MAP_SHARED, static_cast<int>(fd), 0);
     if (p != MAP_FAILED) page = static_cast<char*>(p);
     return page;
 }
