@@ -1,6 +1,8 @@
 #include "tools/report/json.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 namespace vtool {
@@ -141,6 +143,27 @@ json_writer& json_writer::value(int64_t number) {
 json_writer& json_writer::value(bool flag) {
     before_value();
     out_ << (flag ? "true" : "false");
+    return *this;
+}
+
+json_writer& json_writer::value(double number) {
+    before_value();
+    if (!std::isfinite(number)) {
+        out_ << "null";
+        return *this;
+    }
+    char text[32];
+    for (int digits = 15; digits <= 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*g", digits, number);
+        if (std::strtod(text, nullptr) == number) break;
+    }
+    out_ << text;
+    return *this;
+}
+
+json_writer& json_writer::null_value() {
+    before_value();
+    out_ << "null";
     return *this;
 }
 

@@ -27,6 +27,10 @@ class json_writer {
     json_writer& value(const char* text) { return value(std::string_view(text)); }
     json_writer& value(int64_t number);
     json_writer& value(bool flag);
+    // A real as the shortest text that reads back to the same double; null for NaN and
+    // infinities, which JSON cannot hold.
+    json_writer& value(double number);
+    json_writer& null_value();
     // Ends the document with a line end once every object and array is closed.
     void finish();
 

@@ -12,7 +12,7 @@
 
 namespace vtool {
 
-enum exit_status { exit_ok = 0, exit_findings = 1, exit_trouble = 2 };
+enum exit_status { exit_ok = 0, exit_findings = 1, exit_trouble = 2, exit_crashed = 3 };
 
 // The options that shape a layout: host counts, Integer values, output format.
 struct layout_options {

@@ -5,6 +5,7 @@
 // finding (a failing form, differences), 2 trouble (an unreadable file, not a configuration
 // source, a bad option).
 #include "tools/vartab/commands.h"
+#include "tools/vartab/run.h"
 
 #include <CLI/CLI.hpp>
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "vartab " ORCARUTL_VERSION);
     app.require_subcommand(1);
     app.footer("Exit status: 0 success, 1 a failing form or differences, 2 unreadable input or "
-               "bad options.");
+               "bad options, 3 the model that `vartab run` ran crashed.");
 
     std::string file, table_file, output, old_file, new_file;
     vtool::layout_options show_options, diff_options;
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     diff->add_option("NEW", new_file, "configuration source to replace it")->required();
     add_layout_options(diff, diff_options);
 
+    vtool::run_options run_options;
+    CLI::App* run = vtool::add_run_command(app, run_options);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
         if (*show) return vtool::run_show(file, show_options);
         if (*make) return vtool::run_new(table_file, output, name, version);
         if (*diff) return vtool::run_diff(old_file, new_file, diff_options);
+        if (*run) return vtool::run_model(run_options);
     } catch (const vtool::failure& e) {
         std::cout.flush();
         std::cerr << "vartab: " << e.what() << '\n';

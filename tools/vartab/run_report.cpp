@@ -1,0 +1,157 @@
+// The report of `vartab run`: every variable by path with its value after registration
+// ("before") and after the last iteration ("after"), as text or JSON, or as CSV with one column
+// per variable and one line per state (line 0 before the first call, line k after call k).
+#include "tools/report/json.h"
+#include "tools/vartab/run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <ostream>
+
+namespace vtool {
+
+namespace {
+
+const char* kind_word(int32_t kind) {
+    return kind == 0 ? "integer" : kind == 1 ? "real" : "string";
+}
+
+std::string real_text(double v) {
+    char text[32];
+    for (int digits = 6; digits <= 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*g", digits, v);
+        if (std::strtod(text, nullptr) == v || std::isnan(v)) break;
+    }
+    return text;
+}
+
+std::string value_text(const run_slot& s, const run_value& v) {
+    if (s.kind == VARTAB_TYPE_INTEGER) return std::to_string(v.integer);
+    if (s.kind == VARTAB_TYPE_REAL) return real_text(v.real);
+    return v.has_text ? json_quote(v.text) : "(none)";
+}
+
+std::string ports_text(const port_counts& p) {
+    return std::to_string(p.material) + " material, " + std::to_string(p.heat) + " heat, " +
+           std::to_string(p.work) + " work";
+}
+
+std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char ch : text) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+void write_text(std::ostream& out, const run_report& r) {
+    const block_spec& b = *r.block;
+    const size_t calls = r.states.size() - 1;
+    out << "model  " << r.model << ": " << r.routine << " called " << calls
+        << (calls == 1 ? " time" : " times") << " after "
+        << (r.registration.empty() ? "registering " + r.config : r.registration) << '\n';
+    out << "block  " << b.components << (b.components == 1 ? " component" : " components")
+        << "; inlets: " << ports_text(b.inlets) << "; outlets: " << ports_text(b.outlets)
+        << "\n\n";
+    size_t width = 4;
+    for (const run_slot& s : r.slots)
+        width = s.path.size() > width ? s.path.size() : width;
+    std::vector<std::string> before, after;
+    size_t bw = 6;
+    for (size_t i = 0; i < r.slots.size(); i++) {
+        before.push_back(value_text(r.slots[i], r.states.front()[i]));
+        after.push_back(value_text(r.slots[i], r.states.back()[i]));
+        bw = before.back().size() > bw ? before.back().size() : bw;
+    }
+    out << std::left << std::setw(8) << "kind" << std::right << std::setw(5) << "index" << "  "
+        << std::left << std::setw(static_cast<int>(width)) << "path" << "  "
+        << std::setw(static_cast<int>(bw)) << "before" << "  after\n";
+    for (size_t i = 0; i < r.slots.size(); i++) {
+        const run_slot& s = r.slots[i];
+        out << std::left << std::setw(8) << kind_word(s.kind) << std::right << std::setw(5)
+            << s.index << "  " << std::left << std::setw(static_cast<int>(width)) << s.path
+            << "  " << std::setw(static_cast<int>(bw)) << before[i] << "  " << after[i] << '\n';
+    }
+}
+
+void json_value_of(json_writer& j, const run_slot& s, const run_value& v) {
+    if (s.kind == VARTAB_TYPE_INTEGER) j.value(v.integer);
+    else if (s.kind == VARTAB_TYPE_REAL) j.value(v.real);
+    else if (v.has_text) j.value(v.text);
+    else j.null_value();
+}
+
+void write_json(std::ostream& out, const run_report& r) {
+    const block_spec& b = *r.block;
+    json_writer j(out);
+    j.begin_object();
+    j.key("model").value(r.model);
+    j.key("routine").value(r.routine);
+    j.key("configuration").value(r.config);
+    j.key("registration");
+    if (r.registration.empty()) j.null_value();
+    else j.value(r.registration);
+    j.key("calls").value(static_cast<int64_t>(r.states.size() - 1));
+    j.key("block").begin_object();
+    j.key("components").value(static_cast<int64_t>(b.components));
+    for (const auto& [side, p] : {std::pair{"inlets", b.inlets}, std::pair{"outlets", b.outlets}}) {
+        j.key(side).begin_object();
+        j.key("material").value(static_cast<int64_t>(p.material));
+        j.key("heat").value(static_cast<int64_t>(p.heat));
+        j.key("work").value(static_cast<int64_t>(p.work));
+        j.end_object();
+    }
+    j.end_object();
+    j.key("variables").begin_array();
+    for (size_t i = 0; i < r.slots.size(); i++) {
+        const run_slot& s = r.slots[i];
+        j.begin_object();
+        j.key("path").value(s.path);
+        j.key("kind").value(kind_word(s.kind));
+        j.key("index").value(static_cast<int64_t>(s.index));
+        j.key("io").value(io_name(s.io));
+        j.key("before");
+        json_value_of(j, s, r.states.front()[i]);
+        j.key("after");
+        json_value_of(j, s, r.states.back()[i]);
+        j.key("calls").begin_array();
+        for (size_t k = 1; k < r.states.size(); k++)
+            json_value_of(j, s, r.states[k][i]);
+        j.end_array();
+        j.end_object();
+    }
+    j.end_array();
+    j.end_object();
+    j.finish();
+}
+
+void write_csv(std::ostream& out, const run_report& r) {
+    out << "call";
+    for (const run_slot& s : r.slots)
+        out << ',' << csv_field(s.path);
+    out << '\n';
+    for (size_t k = 0; k < r.states.size(); k++) {
+        out << k;
+        for (size_t i = 0; i < r.slots.size(); i++) {
+            const run_slot& s = r.slots[i];
+            const run_value& v = r.states[k][i];
+            out << ',';
+            if (s.kind == VARTAB_TYPE_CHAR) out << (v.has_text ? csv_field(v.text) : "");
+            else out << value_text(s, v);
+        }
+        out << '\n';
+    }
+}
+
+} // namespace
+
+void write_run_report(std::ostream& out, const run_report& report, run_format format) {
+    if (format == run_json) write_json(out, report);
+    else if (format == run_csv) write_csv(out, report);
+    else write_text(out, report);
+}
+
+} // namespace vtool
