@@ -67,10 +67,14 @@ struct reader {
         for (int k = 0; k < 4; k++) {
             const char c = s[at++];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= static_cast<unsigned long>(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned long>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned long>(c - 'A' + 10);
-            else fail("bad \\u escape");
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned long>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned long>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned long>(c - 'A' + 10);
+            else
+                fail("bad \\u escape");
         }
         return v;
     }
@@ -80,7 +84,8 @@ struct reader {
             if (at >= s.size()) fail("unterminated string");
             const char c = s[at++];
             if (c == '"') return out;
-            if (c == '\n' || static_cast<unsigned char>(c) < 0x20) fail("control character in a string");
+            if (c == '\n' || static_cast<unsigned char>(c) < 0x20)
+                fail("control character in a string");
             if (c != '\\') {
                 out += c;
                 continue;
@@ -88,14 +93,30 @@ struct reader {
             if (at >= s.size()) fail("unterminated string");
             const char e = s[at++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned long c1 = hex4();
                 if (c1 >= 0xD800 && c1 < 0xDC00 && at + 1 < s.size() && s[at] == '\\' &&
@@ -110,7 +131,8 @@ struct reader {
                 put_utf8(out, c1);
                 break;
             }
-            default: fail(std::string("bad escape \\") + e);
+            default:
+                fail(std::string("bad escape \\") + e);
             }
         }
     }
@@ -121,7 +143,8 @@ struct reader {
         const size_t start = at;
         if (at < s.size() && s[at] == '-') at++;
         if (at >= s.size() || !(s[at] >= '0' && s[at] <= '9')) fail("bad number");
-        if (s[at] == '0') at++;
+        if (s[at] == '0')
+            at++;
         else
             while (at < s.size() && s[at] >= '0' && s[at] <= '9')
                 at++;
@@ -209,12 +232,18 @@ const json_value* json_value::member(const std::string& name) const {
 
 const char* json_value::kind_name() const {
     switch (kind) {
-    case null: return "null";
-    case boolean: return "true or false";
-    case number: return "a number";
-    case string: return "a string";
-    case array: return "a list";
-    default: return "an object";
+    case null:
+        return "null";
+    case boolean:
+        return "true or false";
+    case number:
+        return "a number";
+    case string:
+        return "a string";
+    case array:
+        return "a list";
+    default:
+        return "an object";
     }
 }
 
@@ -222,7 +251,8 @@ json_value parse_json(const std::string& text, const std::string& file) {
     reader r{text, file};
     json_value v = r.value(0);
     r.skip_blanks();
-    if (r.at < text.size()) r.fail(std::string("unexpected '") + text[r.at] + "' after the document");
+    if (r.at < text.size())
+        r.fail(std::string("unexpected '") + text[r.at] + "' after the document");
     return v;
 }
 

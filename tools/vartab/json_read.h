@@ -11,12 +11,12 @@ namespace vtool {
 
 struct json_value {
     enum kind_t { null, boolean, number, string, array, object } kind = null;
-    int line = 0;         // 1-based line of the value's first character
-    bool flag = false;    // boolean
+    int line = 0;      // 1-based line of the value's first character
+    bool flag = false; // boolean
     double number_value = 0;
-    bool integral = false; // number written without fraction or exponent
-    std::string text;     // string; for a number, its text as written
-    std::vector<json_value> items;                          // array
+    bool integral = false;         // number written without fraction or exponent
+    std::string text;              // string; for a number, its text as written
+    std::vector<json_value> items; // array
     std::vector<std::pair<std::string, json_value>> members; // object, in file order
 
     // The member of that name (the last one when repeated), or null.

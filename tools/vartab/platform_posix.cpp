@@ -72,7 +72,11 @@ child_end run_in_child(int (*body)(void*), void* context) {
         return end;
     }
     if (pid == 0) {
+        // The model's prints reach standard error as they are made, also when it crashes:
+        // C's stdio line by line, gfortran's units unbuffered (read when its run-time loads).
         dup2(2, 1);
+        setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+        setenv("GFORTRAN_UNBUFFERED_PRECONNECTED", "y", 0);
         const int code = body(context);
         std::exit(code); // flushes the model's run-time buffers too
     }

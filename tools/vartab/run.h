@@ -26,8 +26,8 @@ namespace vtool {
 enum run_format { run_text, run_json, run_csv };
 
 struct run_options {
-    std::string model;     // the model's shared library
-    std::string block;     // the block file; empty: the default block
+    std::string model; // the model's shared library
+    std::string block; // the block file; empty: the default block
     std::string config = "USRCFG";
     std::string registration = "USRREG";
     bool registration_given = false; // a missing routine is then an error, not a fallback

@@ -69,13 +69,15 @@ void read_values(const std::string& file, const json_value& v, std::vector<block
     if (v.kind != json_value::object)
         fail_at(file, v, "\"values\" must be an object of variable names");
     for (const auto& [name, given] : v.members) {
-        if (name.empty() || name.size() > 255) fail_at(file, given, "a variable name of 1 to 255 characters is needed");
+        if (name.empty() || name.size() > 255)
+            fail_at(file, given, "a variable name of 1 to 255 characters is needed");
         if (is_scalar_value(given)) {
             out.push_back({name, 1, false, given});
         } else if (given.kind == json_value::array) {
             if (given.items.size() > static_cast<size_t>(max_count))
-                fail_at(file, given, "\"" + name + "\" has more than " +
-                                         std::to_string(max_count) + " elements");
+                fail_at(file, given,
+                        "\"" + name + "\" has more than " + std::to_string(max_count) +
+                            " elements");
             for (size_t k = 0; k < given.items.size(); k++) {
                 const json_value& item = given.items[k];
                 if (item.kind == json_value::null) continue;
@@ -109,7 +111,8 @@ block_spec read_block_file(const std::string& path) {
     b.sentinel = STANDIN_DEFAULT_SENTINEL;
     for (const auto& [key, v] : doc.members) {
         if (key == "components") {
-            b.components = static_cast<int32_t>(whole_number(path, v, "\"components\"", 0, max_count));
+            b.components =
+                static_cast<int32_t>(whole_number(path, v, "\"components\"", 0, max_count));
         } else if (key == "inlets") {
             b.inlets = read_ports(path, v, "inlets");
         } else if (key == "outlets") {
@@ -117,9 +120,12 @@ block_spec read_block_file(const std::string& path) {
         } else if (key == "values") {
             read_values(path, v, b.values);
         } else if (key == "strings") {
-            if (v.kind != json_value::array) fail_at(path, v, "\"strings\" must be a list of texts");
+            if (v.kind != json_value::array)
+                fail_at(path, v, "\"strings\" must be a list of texts");
             for (const json_value& s : v.items) {
-                if (s.kind != json_value::string) fail_at(path, s, "a string parameter must be a text, not " + std::string(s.kind_name()));
+                if (s.kind != json_value::string)
+                    fail_at(path, s,
+                            "a string parameter must be a text, not " + std::string(s.kind_name()));
                 b.strings.push_back(s);
             }
         } else if (key == "excel") {

@@ -1,8 +1,8 @@
 // The child process of `vartab run`: everything that runs the model's own code.
+#include "tools/vartab/run_child.h"
 #include "host/standin/standin.h"
 #include "tools/vartab/platform.h"
 #include "tools/vartab/run.h"
-#include "tools/vartab/run_child.h"
 
 #include <cctype>
 #include <cstdio>
@@ -214,8 +214,8 @@ int run(const run_child_context& c) {
                       looked_for(o.config) + "); name it with --config");
     auto registration = reinterpret_cast<register_fn>(model_routine(model, o.registration));
     if (registration == nullptr && o.registration_given)
-        throw failure(o.model + " has no registration routine " + o.registration +
-                      " (looked for " + looked_for(o.registration) + ")");
+        throw failure(o.model + " has no registration routine " + o.registration + " (looked for " +
+                      looked_for(o.registration) + ")");
     auto routine = reinterpret_cast<routine_fn>(model_routine(model, o.routine));
     if (routine == nullptr)
         throw failure(o.model + " has no model routine " + o.routine + " (looked for " +
@@ -238,13 +238,12 @@ int run(const run_child_context& c) {
     // The block in the stand-in host, its arrays sized by the layout.
     standin_reset(b.packing, b.sentinel, b.components);
     const std::vector<int64_t> in = ports(b.inlets), out = ports(b.outlets);
-    int64_t block = standin_make_block(static_cast<int64_t>(in.size()), in.data(),
-                                       b.inlets.heat + b.inlets.work,
-                                       static_cast<int64_t>(out.size()), out.data(),
-                                       b.outlets.heat + b.outlets.work);
-    const size_t nstrings =
-        l.slots[VARTAB_TYPE_CHAR].size() > b.strings.size() ? l.slots[VARTAB_TYPE_CHAR].size()
-                                                            : b.strings.size();
+    int64_t block = standin_make_block(
+        static_cast<int64_t>(in.size()), in.data(), b.inlets.heat + b.inlets.work,
+        static_cast<int64_t>(out.size()), out.data(), b.outlets.heat + b.outlets.work);
+    const size_t nstrings = l.slots[VARTAB_TYPE_CHAR].size() > b.strings.size()
+                                ? l.slots[VARTAB_TYPE_CHAR].size()
+                                : b.strings.size();
     standin_write_descriptor(descriptor, static_cast<int64_t>(nstrings), 0,
                              static_cast<int64_t>(l.slots[VARTAB_TYPE_INTEGER].size()),
                              static_cast<int64_t>(l.slots[VARTAB_TYPE_REAL].size()));

@@ -25,14 +25,15 @@ CLI::App* add_run_command(CLI::App& app, run_options& o) {
     run->add_option("-n,--iterations", o.iterations, "calls of the model routine (default 1)")
         ->type_name("N")
         ->check(CLI::Range(1, 100000));
-    auto* json = run->add_flag_callback("--json", [&o] { o.format = run_json; }, "print JSON");
+    auto* json = run->add_flag_callback(
+        "--json", [&o] { o.format = run_json; }, "print JSON");
     auto* csv = run->add_flag_callback(
         "--csv", [&o] { o.format = run_csv; },
         "print CSV: one column per variable, one line per call (line 0: before the first)");
     json->excludes(csv);
-    auto* production = run->add_flag(
-        "--production", o.production,
-        "load the production library, which prints no diagnostics, instead of the diagnostic build");
+    auto* production = run->add_flag("--production", o.production,
+                                     "load the production library, which prints no diagnostics, "
+                                     "instead of the diagnostic build");
     run->add_option("--library", o.library, "load this build of the library")
         ->type_name("FILE")
         ->excludes(production);

@@ -54,8 +54,7 @@ void write_text(std::ostream& out, const run_report& r) {
         << (calls == 1 ? " time" : " times") << " after "
         << (r.registration.empty() ? "registering " + r.config : r.registration) << '\n';
     out << "block  " << b.components << (b.components == 1 ? " component" : " components")
-        << "; inlets: " << ports_text(b.inlets) << "; outlets: " << ports_text(b.outlets)
-        << "\n\n";
+        << "; inlets: " << ports_text(b.inlets) << "; outlets: " << ports_text(b.outlets) << "\n\n";
     size_t width = 4;
     for (const run_slot& s : r.slots)
         width = s.path.size() > width ? s.path.size() : width;
@@ -66,22 +65,27 @@ void write_text(std::ostream& out, const run_report& r) {
         after.push_back(value_text(r.slots[i], r.states.back()[i]));
         bw = before.back().size() > bw ? before.back().size() : bw;
     }
-    out << std::left << std::setw(8) << "kind" << std::right << std::setw(5) << "index" << "  "
-        << std::left << std::setw(static_cast<int>(width)) << "path" << "  "
-        << std::setw(static_cast<int>(bw)) << "before" << "  after\n";
+    out << std::left << std::setw(8) << "kind" << std::right << std::setw(5) << "index"
+        << "  " << std::left << std::setw(static_cast<int>(width)) << "path"
+        << "  " << std::setw(static_cast<int>(bw)) << "before"
+        << "  after\n";
     for (size_t i = 0; i < r.slots.size(); i++) {
         const run_slot& s = r.slots[i];
         out << std::left << std::setw(8) << kind_word(s.kind) << std::right << std::setw(5)
-            << s.index << "  " << std::left << std::setw(static_cast<int>(width)) << s.path
-            << "  " << std::setw(static_cast<int>(bw)) << before[i] << "  " << after[i] << '\n';
+            << s.index << "  " << std::left << std::setw(static_cast<int>(width)) << s.path << "  "
+            << std::setw(static_cast<int>(bw)) << before[i] << "  " << after[i] << '\n';
     }
 }
 
 void json_value_of(json_writer& j, const run_slot& s, const run_value& v) {
-    if (s.kind == VARTAB_TYPE_INTEGER) j.value(v.integer);
-    else if (s.kind == VARTAB_TYPE_REAL) j.value(v.real);
-    else if (v.has_text) j.value(v.text);
-    else j.null_value();
+    if (s.kind == VARTAB_TYPE_INTEGER)
+        j.value(v.integer);
+    else if (s.kind == VARTAB_TYPE_REAL)
+        j.value(v.real);
+    else if (v.has_text)
+        j.value(v.text);
+    else
+        j.null_value();
 }
 
 void write_json(std::ostream& out, const run_report& r) {
@@ -92,8 +96,10 @@ void write_json(std::ostream& out, const run_report& r) {
     j.key("routine").value(r.routine);
     j.key("configuration").value(r.config);
     j.key("registration");
-    if (r.registration.empty()) j.null_value();
-    else j.value(r.registration);
+    if (r.registration.empty())
+        j.null_value();
+    else
+        j.value(r.registration);
     j.key("calls").value(static_cast<int64_t>(r.states.size() - 1));
     j.key("block").begin_object();
     j.key("components").value(static_cast<int64_t>(b.components));
@@ -139,8 +145,10 @@ void write_csv(std::ostream& out, const run_report& r) {
             const run_slot& s = r.slots[i];
             const run_value& v = r.states[k][i];
             out << ',';
-            if (s.kind == VARTAB_TYPE_CHAR) out << (v.has_text ? csv_field(v.text) : "");
-            else out << value_text(s, v);
+            if (s.kind == VARTAB_TYPE_CHAR)
+                out << (v.has_text ? csv_field(v.text) : "");
+            else
+                out << value_text(s, v);
         }
         out << '\n';
     }
@@ -149,9 +157,12 @@ void write_csv(std::ostream& out, const run_report& r) {
 } // namespace
 
 void write_run_report(std::ostream& out, const run_report& report, run_format format) {
-    if (format == run_json) write_json(out, report);
-    else if (format == run_csv) write_csv(out, report);
-    else write_text(out, report);
+    if (format == run_json)
+        write_json(out, report);
+    else if (format == run_csv)
+        write_csv(out, report);
+    else
+        write_text(out, report);
 }
 
 } // namespace vtool
