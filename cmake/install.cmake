@@ -6,6 +6,9 @@
 #   lib/liborcarutl.so*, lib/liborcarutl_host.so       (CMAKE_INSTALL_LIBDIR)
 #   include/orcarutl/usrutl.h                           #include <orcarutl/usrutl.h>
 #   include/orcarutl/usrutl.fi                          INCLUDE 'usrutl.fi' (Fortran)
+#   include/orcarutl/orcarutl.mod, orcarutl.f90         use orcarutl (Fortran; the .mod is
+#                                                       gfortran's, the source for others)
+#   lib/orcarutl/diagnostic/liborcarutl.so*             the diagnostic build (vartab run)
 #   include/orcarutl/host/dms.h                         the host ABI
 #   include/orcarutl/host/standin/standin.h             #include "host/standin/standin.h"
 #   bin/vartab                                          the command-line tool
@@ -35,7 +38,16 @@ install(TARGETS orcarutl EXPORT orcarutl-targets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES include/orcarutl/usrutl.h DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
-install(FILES fortran/usrutl.fi DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
+install(FILES fortran/usrutl.fi fortran/orcarutl.f90 ${ORCARUTL_FORTRAN_MODULE_DIR}/orcarutl.mod
+        DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
+# Fortran sources that call the library take integers as 8 bytes: gfortran's option comes with
+# the target, for the targets of this build and for consumers of the package alike.
+target_compile_options(orcarutl INTERFACE $<$<COMPILE_LANG_AND_ID:Fortran,GNU>:-fdefault-integer-8>)
+# The diagnostic build, with the production library's file name and soname, in a directory of
+# its own: `vartab run` loads it from there, and a host process can be pointed at it.
+install(TARGETS orcarutl_diag
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/orcarutl/diagnostic
+        RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/orcarutl/diagnostic)
 install(FILES host/dms.h DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR}/host)
 
 if(TARGET orcarutl_host)
@@ -52,10 +64,12 @@ if(TARGET orcarutl_host)
 endif()
 
 # The tool's target is vartab_tool (the name vartab belongs to the static library); its output
-# name is vartab, in the build tree and as installed in bin/. It links the variable table
-# library statically and needs no shared library of the project.
+# name is vartab, in the build tree and as installed in bin/, and the package names it
+# orcarutl::vartab. It links the variable table library statically and the stand-in host
+# (found through its install RPATH), and loads the library for `vartab run`.
 if(TARGET vartab_tool)
-  install(TARGETS vartab_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_target_properties(vartab_tool PROPERTIES EXPORT_NAME vartab)
+  install(TARGETS vartab_tool EXPORT orcarutl-targets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # CMake package.
@@ -67,6 +81,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/orcarutl-config-version.c
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/orcarutl-config.cmake
               ${PROJECT_BINARY_DIR}/orcarutl-config-version.cmake
+              cmake/orcarutl-functions.cmake cmake/orcarutl-configuration.cmake
         DESTINATION ${ORCARUTL_INSTALL_CMAKEDIR})
 
 # pkg-config files. They locate the prefix from their own place (${pcfiledir}), so the tree

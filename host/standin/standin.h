@@ -15,7 +15,7 @@
 
 #include <stdint.h>
 
-#include "host/dms.h"
+#include "../dms.h" /* host/dms.h, here and as installed */
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,9 +1,15 @@
 # Steps of the installed-tree tests (cmake -P), chosen by STEP:
-#   install    install the build tree PROJECT_BINARY_DIR into PREFIX, from empty, and check
-#              that the files consumers rely on are there (TOOL: the tool, when it is built)
-#   cmake      configure, build and run the consumer project SOURCE against PREFIX
-#   pkgconfig  compile and link the same consumer with the flags pkg-config gives, and run it
+#   install    install the build tree PROJECT_BINARY_DIR into PREFIX, from empty, check that
+#              the files consumers rely on are there (TOOL: the tool, when it is built), and
+#              compile the stand-in's header with the installed include directory alone
+#   cmake      configure, build and run the consumer project SOURCE against PREFIX, and run its
+#              model (a table file turned into its configuration function by the package's
+#              function) with the installed `vartab run`
+#   pkgconfig  compile and link the same consumer and model with the flags pkg-config gives,
+#              and run them
+# No step has a library path in its environment: what runs finds its libraries by itself.
 cmake_minimum_required(VERSION 3.25)
+unset(ENV{LD_LIBRARY_PATH})
 
 function(run_step what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -13,14 +19,19 @@ function(run_step what)
   set(step_output "${out}" PARENT_SCOPE)
 endfunction()
 
-# The consumer's output must be the expected text, line for line.
-function(check_output program)
-  run_step("running ${program}" ${program})
-  file(READ ${SOURCE}/expected.txt expected)
+# A program's output must be the expected text (a file of SOURCE), line for line.
+function(check_output expected_file)
+  run_step("running ${ARGN}" ${ARGN})
+  file(READ ${SOURCE}/${expected_file} expected)
   if(NOT step_output STREQUAL expected)
-    message(FATAL_ERROR "${program} printed:\n${step_output}\nexpected:\n${expected}")
+    message(FATAL_ERROR "${ARGN} printed:\n${step_output}\nexpected:\n${expected}")
   endif()
-  message(STATUS "${program}:\n${step_output}")
+  message(STATUS "${ARGN}:\n${step_output}")
+endfunction()
+
+# The consumer's model run by the installed tool on the consumer's block file.
+function(check_model_run model)
+  check_output(run_expected.txt ${PREFIX}/bin/vartab run ${model} --block ${SOURCE}/block.json)
 endfunction()
 
 separate_arguments(flags UNIX_COMMAND "${FLAGS}")
@@ -33,11 +44,21 @@ if(STEP STREQUAL "install")
             include/orcarutl/host/standin/standin.h
             ${LIBDIR}/cmake/orcarutl/orcarutl-config.cmake
             ${LIBDIR}/cmake/orcarutl/orcarutl-config-version.cmake
-            ${LIBDIR}/pkgconfig/orcarutl.pc ${LIBDIR}/pkgconfig/orcarutl-host.pc ${TOOL})
+            ${LIBDIR}/pkgconfig/orcarutl.pc ${LIBDIR}/pkgconfig/orcarutl-host.pc
+            include/orcarutl/orcarutl.mod include/orcarutl/orcarutl.f90
+            ${LIBDIR}/orcarutl/diagnostic/liborcarutl.so.0
+            ${LIBDIR}/cmake/orcarutl/orcarutl-functions.cmake
+            ${LIBDIR}/cmake/orcarutl/orcarutl-configuration.cmake ${TOOL})
     if(NOT EXISTS ${PREFIX}/${f})
       message(FATAL_ERROR "not installed: ${f}")
     endif()
   endforeach()
+  # The stand-in's header and the C header need nothing beyond the installed include directory.
+  file(WRITE ${WORK}/headers.c "#include <orcarutl/host/standin/standin.h>\n"
+                               "#include <orcarutl/usrutl.h>\n"
+                               "int headers_compile(void) { return STANDIN_PACK_MEMORY; }\n")
+  run_step("compiling the installed headers" ${CC} -Wall -Wextra -Wpedantic -Werror
+           -I${PREFIX}/include -c ${WORK}/headers.c -o ${WORK}/headers.o)
   if(TOOL)
     run_step("${TOOL} --version" ${PREFIX}/${TOOL} --version)
     if(NOT step_output MATCHES "^vartab [0-9]+\\.[0-9]+\\.[0-9]+\n$")
@@ -60,7 +81,8 @@ elseif(STEP STREQUAL "cmake")
     message(FATAL_ERROR "the package was not found in the prefix: ${dir}")
   endif()
   run_step("building the consumer" ${CMAKE_COMMAND} --build ${build})
-  check_output(${build}/consumer)
+  check_output(expected.txt ${build}/consumer)
+  check_model_run(${build}/libusrmodel.so)
 
 elseif(STEP STREQUAL "pkgconfig")
   set(build ${WORK}/pkgconfig-consumer)
@@ -78,9 +100,24 @@ elseif(STEP STREQUAL "pkgconfig")
            -c ${SOURCE}/main.c -o ${build}/main.o)
   run_step("compiling model.f" ${FC} ${flags} ${cflags} -fdefault-integer-8 -std=legacy
            -c ${SOURCE}/model.f -o ${build}/model.o)
-  run_step("linking" ${FC} ${flags} ${build}/main.o ${build}/model.o ${libs}
-           -Wl,-rpath,${PREFIX}/${LIBDIR} -o ${build}/consumer)
-  check_output(${build}/consumer)
+  run_step("linking" ${FC} ${flags} ${build}/main.o ${build}/model.o ${libs} -o ${build}/consumer)
+  check_output(expected.txt ${build}/consumer)
+
+  # The model: its configuration function from the table by the installed script, as a
+  # Makefile would run it, then compiled and linked with pkg-config's flags.
+  run_step("writing USRCFG" ${CMAKE_COMMAND} -DTOOL=${PREFIX}/bin/vartab
+           -DTABLE=${SOURCE}/usrmodel.csv -DNAME=USRCFG -DOUTPUT=${build}/usrcfg.f
+           -DVERSION_INCLUDE=${build}/usrcfg_version.fi
+           -P ${PREFIX}/${LIBDIR}/cmake/orcarutl/orcarutl-configuration.cmake)
+  run_step("pkg-config --libs orcarutl" ${PKG_CONFIG} --libs orcarutl)
+  separate_arguments(model_libs UNIX_COMMAND "${step_output}")
+  run_step("compiling usrmodel.f90" ${FC} ${flags} ${cflags} -I${build} -fdefault-integer-8
+           -std=f2018 -fPIC -c ${SOURCE}/usrmodel.f90 -o ${build}/usrmodel.o)
+  run_step("compiling usrcfg.f" ${FC} ${flags} -fdefault-integer-8 -std=legacy -fPIC
+           -c ${build}/usrcfg.f -o ${build}/usrcfg.o)
+  run_step("linking the model" ${FC} ${flags} -shared ${build}/usrmodel.o ${build}/usrcfg.o
+           ${model_libs} -o ${build}/libusrmodel.so)
+  check_model_run(${build}/libusrmodel.so)
 
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
