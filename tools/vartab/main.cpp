@@ -76,6 +76,12 @@ int main(int argc, char** argv) {
     diff->add_option("NEW", new_file, "configuration source to replace it")->required();
     add_layout_options(diff, diff_options);
 
+    CLI::App* edit = app.add_subcommand("edit", "edit a configuration source in the browser");
+    edit->add_option("FILE", file, "configuration source (a new one when it does not exist)")
+        ->required();
+    bool no_browser = false;
+    edit->add_flag("--no-browser", no_browser, "print the URL only, open no browser");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
         if (*show) return vtool::run_show(file, show_options);
         if (*make) return vtool::run_new(table_file, output, name, version);
         if (*diff) return vtool::run_diff(old_file, new_file, diff_options);
+        if (*edit) return vtool::run_edit(file, !no_browser);
     } catch (const vtool::failure& e) {
         std::cout.flush();
         std::cerr << "vartab: " << e.what() << '\n';
