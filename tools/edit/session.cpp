@@ -103,6 +103,10 @@ std::optional<std::string> file_contents(const std::string& path) {
         if (ec) throw vtool::failure(path + ": " + ec.message());
         return std::nullopt;
     }
+    // Only a regular file is read: a FIFO or a device at FILE would block or never end.
+    if (std::filesystem::is_directory(path, ec)) throw vtool::failure(path + ": is a directory");
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw vtool::failure(path + ": not a regular file");
     vtool::require_readable(path);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -125,8 +129,12 @@ void open_session(session& s, const std::string& path) {
         std::error_code ec;
         if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
             throw vtool::failure(path + ": its directory " + dir.string() + " does not exist");
+        // A row inserted and deleted leaves the table its row array, without which the layer
+        // shows no cells, not even those of the blank new row.
         s.table = vartab_create(0);
-        if (s.table == 0) throw vtool::failure("out of memory");
+        if (s.table == 0 || vartab_insert_row(s.table, 0) != 0)
+            throw vtool::failure("out of memory");
+        vartab_delete_row(s.table, 0);
     }
 }
 

@@ -32,7 +32,7 @@ struct reply {
 reply refusal(int status, const std::string& code, const std::string& message);
 
 // The contents of a file, or none when it does not exist; throws vtool::failure when it exists
-// and cannot be read.
+// and cannot be read or is not a regular file.
 std::optional<std::string> file_contents(const std::string& path);
 
 struct session {
