@@ -33,6 +33,8 @@ bool editor_process::start(const std::string& tool, const std::string& dir,
         if (err >= 0) dup2(err, 2);
         close(out_pipe[0]), close(out_pipe[1]);
         if (chdir(dir.c_str()) != 0) _exit(127);
+        // As from a terminal: the test runner may have started us with SIGINT ignored.
+        signal(SIGINT, SIG_DFL);
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

@@ -18,7 +18,8 @@ bool random_bytes(unsigned char* buffer, size_t size);
 bool open_browser(const std::string& url);
 
 // Calls stop (once, on a thread of its own) when the user interrupts the program from the
-// console (Ctrl-C, and on POSIX SIGTERM and SIGHUP too). Call before any other thread starts:
+// console (Ctrl-C, and on POSIX SIGTERM and SIGHUP too, unless the program was started with the
+// signal ignored). Call before any other thread starts:
 // on POSIX the signals are blocked in the calling thread, so every thread started later
 // inherits the block and only the watcher takes them. Also keeps a peer that closes its
 // connection early from ending the process (SIGPIPE).

@@ -1,4 +1,4 @@
-// vartab: check, show, create and compare the configuration sources of user models.
+// vartab: check, show, create, compare and edit the configuration sources of user models.
 //
 // Quiet by design: the requested output goes to standard output, messages to standard error,
 // and nothing else is printed. Exit status: 0 success (a passing form, no differences), 1 a
@@ -42,7 +42,7 @@ void add_layout_options(CLI::App* app, vtool::layout_options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Check, show, create and compare the configuration sources of user models.",
+    CLI::App app{"Check, show, create, compare and edit the configuration sources of user models.",
                  "vartab"};
     app.set_version_flag("--version", "vartab " ORCARUTL_VERSION);
     app.require_subcommand(1);

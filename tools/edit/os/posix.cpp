@@ -70,11 +70,15 @@ bool open_browser(const std::string& url) {
 
 void watch_interrupt(std::function<void()> stop) {
     std::signal(SIGPIPE, SIG_IGN);
+    // A signal the editor was started with ignored (a background job's SIGINT, nohup's SIGHUP)
+    // stays ignored: it never becomes pending, so it is left out of the watch.
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current;
+        if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaddset(&set, sig);
+    }
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     // The first signal stops the editor in order; a second one, should that hang, ends the
     // process at once.
