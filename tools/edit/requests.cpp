@@ -210,6 +210,8 @@ reply handle_request(session& s, const std::string& route, const std::string& bo
         return refusal(500, "failure", e.what());
     } catch (const std::bad_alloc&) {
         return refusal(500, "memory", "out of memory");
+    } catch (const std::exception& e) {
+        return refusal(500, "failure", e.what());
     }
 }
 

@@ -69,7 +69,9 @@ json layout_json(session& s, std::string& error) {
     }
     std::ostringstream out;
     vtool::print_layout_json(out, l, "");
-    return json::parse(out.str(), nullptr, false);
+    json shown = json::parse(out.str(), nullptr, false);
+    if (shown.is_object()) shown.erase("rows"); // the form has them
+    return shown;
 }
 
 reply with_state(session& s) {

@@ -61,7 +61,8 @@ void open_session(session& s, const std::string& path);
 //   rows [{name, type, dimension, depth, io, cell_message, row_message, problem}],
 //   blank (the cells of the blank new row), choices {type, io},
 //   counts {...}, settings {NAME: value}, integers [names of the Integer rows],
-//   layout (as `vartab show --json`) or layout_error.
+//   layout (as `vartab show --json`, without its rows) and layout_error (a value that could
+//   not be set, or why there is no layout).
 json state_json(session& s);
 
 // The edits. Row positions count from 0; set_cell on the blank new row (row == the row count)
