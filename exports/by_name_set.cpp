@@ -30,11 +30,16 @@ int64_t set_named(const usrutl_diag_named_call& call, const void* value) {
         usrutl_diag_named(&call, USRUTL_DIAG_LOOKUP, message, 0);
         return usrutl_sentinel();
     }
-    // The variable's own slot does not move when it is set (only arrays after an Integer do).
-    int32_t position = 0, kind = 0;
-    vartab_slot_by_name_one_based(table, text, numbers, 1, &position, &kind);
-    const int64_t index = static_cast<int64_t>(position) + 1;
-    const bool held = usrutl_index_in_block(kind, index);
+    // When the block holds every slot of the kind, it holds this one; otherwise the variable's
+    // own slot is asked for (a set moves only the arrays after an Integer, never its own).
+    int64_t index = 0;
+    bool held = usrutl_index_in_block(call.kind, vartab_kind_count(table, call.kind));
+    if (!held) {
+        int32_t position = 0, kind = 0;
+        vartab_slot_by_name_one_based(table, text, numbers, 1, &position, &kind);
+        index = static_cast<int64_t>(position) + 1;
+        held = usrutl_index_in_block(kind, index);
+    }
     usrutl_diag_named(&call, held ? USRUTL_DIAG_OK : USRUTL_DIAG_BEYOND_BLOCK, nullptr, index);
     return held ? 0 : usrutl_sentinel();
 }
