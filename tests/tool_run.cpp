@@ -77,6 +77,9 @@ TEST_F(Run, BadBlockFilesAreToldByFileAndLine) {
          "block.json:2: \"NOTE\" is a Char variable: give a text, not a number"},
         {"{\n  \"values\": {\"NFEED\": 2.5}\n}\n",
          "block.json:2: \"NFEED\" is an Integer variable: give a whole number, not 2.5"},
+        {"{\n  \"values\": {\"NFEED\": 99999999999}\n}\n",
+         "block.json:2: \"NFEED\" is an Integer variable: give a whole number of 32 bits, not "
+         "99999999999"},
         {"{\n  \"inlets\": {\"material\": 2},\n  \"values\": {\"F\": [1, 2, 3]}\n}\n",
          "block.json:3: element 3 of \"F\" is beyond its array"},
         {"{\n  \"values\": {\"FEEDS\": 1}\n}\n",

@@ -70,15 +70,36 @@ struct placed_value {
     const block_value* value;
 };
 
-std::string declared_names(vartab_handle table) {
+// The rows of a table, in row order.
+std::vector<const var_row*> rows_of(vartab_handle table) {
     const var_table* t = static_cast<const var_table*>(vartab_hooks()->deref(table));
-    std::string names;
     const vartab_handle* rows = static_cast<const vartab_handle*>(vartab_hooks()->deref(t->rows));
-    for (int32_t i = 0; i < t->row_count && i < 30; i++) {
-        const var_row* r = static_cast<const var_row*>(vartab_hooks()->deref(rows[i]));
-        names += (i ? ", " : "") + std::string(r->name, strnlen(r->name, VARTAB_ROW_NAME_SIZE));
-    }
-    if (t->row_count > 30) names += ", ...";
+    std::vector<const var_row*> out;
+    for (int32_t i = 0; i < t->row_count; i++)
+        out.push_back(static_cast<const var_row*>(vartab_hooks()->deref(rows[i])));
+    return out;
+}
+
+std::string row_name(const var_row* r) {
+    return std::string(r->name, strnlen(r->name, VARTAB_ROW_NAME_SIZE));
+}
+
+// Whether an Integer row of that name gives another row its dimension.
+bool dimensions_an_array(vartab_handle table, const std::string& name) {
+    const std::vector<const var_row*> rows = rows_of(table);
+    for (const var_row* r : rows)
+        if (r->type == VARTAB_TYPE_INTEGER && row_name(r) == name)
+            for (const var_row* other : rows)
+                if (other->dimension >= 0 && other->dimension == r->id) return true;
+    return false;
+}
+
+std::string declared_names(vartab_handle table) {
+    const std::vector<const var_row*> rows = rows_of(table);
+    std::string names;
+    for (size_t i = 0; i < rows.size() && i < 30; i++)
+        names += (i ? ", " : "") + row_name(rows[i]);
+    if (rows.size() > 30) names += ", ...";
     return names;
 }
 
@@ -112,6 +133,9 @@ placed_value place(vartab_handle table, const block_spec& b, const block_value& 
     if (kind == VARTAB_TYPE_INTEGER && (j.kind != json_value::number || !j.integral))
         return fail("\"" + v.name + "\" is an Integer variable: give a whole number, not " +
                     (j.kind == json_value::number ? j.text : j.kind_name()));
+    if (kind == VARTAB_TYPE_INTEGER && (j.number_value < INT32_MIN || j.number_value > INT32_MAX))
+        return fail("\"" + v.name +
+                    "\" is an Integer variable: give a whole number of 32 bits, not " + j.text);
     if (kind == VARTAB_TYPE_REAL && j.kind != json_value::number)
         return fail("\"" + v.name + "\" is a Real variable: give a number, not " + j.kind_name());
     if (kind == VARTAB_TYPE_CHAR && j.kind != json_value::string)
@@ -119,7 +143,7 @@ placed_value place(vartab_handle table, const block_spec& b, const block_value& 
     return {kind, position + 1, &v};
 }
 
-// The Integer scalars the block file sets: the layout follows them (arrays they dimension).
+// The Integer scalars the block file sets that dimension arrays: the layout follows them.
 std::vector<integer_setting> integer_settings(vartab_handle table, const block_spec& b) {
     std::vector<integer_setting> out;
     for (const block_value& v : b.values) {
@@ -129,7 +153,8 @@ std::vector<integer_setting> integer_settings(vartab_handle table, const block_s
         if (vartab_slot_by_name_one_based(table, v.name.c_str(), numbers, 1, &position, &kind) !=
                 nullptr ||
             kind != VARTAB_TYPE_INTEGER ||
-            vartab_element_count(table, v.name.c_str(), nullptr, 0) != -1)
+            vartab_element_count(table, v.name.c_str(), nullptr, 0) != -1 ||
+            !dimensions_an_array(table, v.name))
             continue;
         if (v.value.number_value < 0 || v.value.number_value > max_count)
             throw failure(b.file + ":" + std::to_string(v.value.line) + ": \"" + v.name +
