@@ -190,7 +190,8 @@ struct reader {
                 if (!take('"')) fail("expected a member name in quotes" + found());
                 std::string name = string_body();
                 expect(':', "':'");
-                v.members.emplace_back(std::move(name), value(depth + 1));
+                v.members.push_back(value(depth + 1));
+                v.members.back().key = std::move(name);
             } while (take(','));
             expect('}', "',' or '}'");
         } else if (c == '[') {
@@ -225,8 +226,8 @@ struct reader {
 
 const json_value* json_value::member(const std::string& name) const {
     const json_value* found = nullptr;
-    for (const auto& m : members)
-        if (m.first == name) found = &m.second;
+    for (const json_value& m : members)
+        if (m.key == name) found = &m;
     return found;
 }
 

@@ -4,7 +4,6 @@
 #define ORCARUTL_TOOLS_VARTAB_JSON_READ_H
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vtool {
@@ -14,10 +13,11 @@ struct json_value {
     int line = 0;      // 1-based line of the value's first character
     bool flag = false; // boolean
     double number_value = 0;
-    bool integral = false;         // number written without fraction or exponent
-    std::string text;              // string; for a number, its text as written
-    std::vector<json_value> items; // array
-    std::vector<std::pair<std::string, json_value>> members; // object, in file order
+    bool integral = false;           // number written without fraction or exponent
+    std::string text;                // string; for a number, its text as written
+    std::vector<json_value> items;   // array
+    std::vector<json_value> members; // object, in file order, each with its name in key
+    std::string key;                 // of a member: its name
 
     // The member of that name (the last one when repeated), or null.
     const json_value* member(const std::string& name) const;

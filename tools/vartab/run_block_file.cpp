@@ -46,7 +46,8 @@ port_counts read_ports(const std::string& file, const json_value& v, const std::
     if (v.kind != json_value::object) fail_at(file, v, "\"" + side + "\" must be an object");
     port_counts p;
     p.material = 0;
-    for (const auto& [key, count] : v.members) {
+    for (const json_value& count : v.members) {
+        const std::string& key = count.key;
         int32_t* slot = key == "material" ? &p.material
                         : key == "heat"   ? &p.heat
                         : key == "work"   ? &p.work
@@ -68,7 +69,8 @@ bool is_scalar_value(const json_value& v) {
 void read_values(const std::string& file, const json_value& v, std::vector<block_value>& out) {
     if (v.kind != json_value::object)
         fail_at(file, v, "\"values\" must be an object of variable names");
-    for (const auto& [name, given] : v.members) {
+    for (const json_value& given : v.members) {
+        const std::string& name = given.key;
         if (name.empty() || name.size() > 255)
             fail_at(file, given, "a variable name of 1 to 255 characters is needed");
         if (is_scalar_value(given)) {
@@ -109,7 +111,8 @@ block_spec read_block_file(const std::string& path) {
     block_spec b;
     b.file = path;
     b.sentinel = STANDIN_DEFAULT_SENTINEL;
-    for (const auto& [key, v] : doc.members) {
+    for (const json_value& v : doc.members) {
+        const std::string& key = v.key;
         if (key == "components") {
             b.components =
                 static_cast<int32_t>(whole_number(path, v, "\"components\"", 0, max_count));
