@@ -8,6 +8,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
@@ -148,7 +150,15 @@ int run_edit(const edit_options& options) {
     if (bound <= 0 || bound > 65535)
         throw vtool::failure("no free port on 127.0.0.1 for the editor");
     port = static_cast<uint16_t>(bound);
-    std::thread listener([&server] { server.listen_after_bind(); });
+    // The URL is given once the server runs: a stop asked for before that (a Ctrl-C right
+    // after the URL) would find nothing to stop, and the listener would never end.
+    std::atomic<bool> listener_ended{false};
+    std::thread listener([&server, &listener_ended] {
+        server.listen_after_bind();
+        listener_ended = true;
+    });
+    while (!server.is_running() && !listener_ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token;
     std::cout << url << std::endl;
