@@ -5,6 +5,7 @@
 #define ORCARUTL_TOOLS_VARTAB_COMMANDS_H
 
 #include "tools/report/layout.h"
+#include "tools/report/source_scan.h"
 
 #include <optional>
 #include <string>
@@ -14,36 +15,45 @@ namespace vtool {
 
 enum exit_status { exit_ok = 0, exit_findings = 1, exit_trouble = 2 };
 
-// The options that shape a layout: host counts, Integer values, output format.
+// The options that shape a layout: host counts, Integer values, output format. diff applies
+// settings to both sides, then old_settings or new_settings to its own side.
 struct layout_options {
     host_counts counts;
     std::vector<std::string> settings; // NAME=VALUE
+    std::vector<std::string> old_settings, new_settings;
     bool json = false;
 };
 
-int run_check(const std::string& file);
+int run_check(const std::string& file, bool strict);
 int run_show(const std::string& file, const layout_options& options);
 int run_new(const std::string& table_file, const std::string& output,
-            const std::optional<std::string>& name, const std::optional<int32_t>& version);
+            const std::optional<std::string>& name, const std::optional<int32_t>& version,
+            const std::optional<std::string>& separator);
 int run_diff(const std::string& old_file, const std::string& new_file,
              const layout_options& options);
 
-// The line (1-based) on which the value line of each row of a configuration source starts, in
-// row order; rows the scan cannot place are missing from the end.
-std::vector<int> value_line_numbers(const std::string& path);
+// The whole file; throws failure naming it when it cannot be read.
+std::string read_text_file(const std::string& path);
+// The source read as the compiler reads it; throws failure when the file cannot be read or
+// holds no INTEGER FUNCTION with a DATA IVARIABLES statement.
+source_scan scan_source_file(const std::string& path);
 
 // One row of a TABLE file: its line (1-based) and its five fields as written.
 struct table_line {
     int line = 0;
     std::vector<std::string> fields; // name, type, dimension, depth, io
 };
-// The rows of a TABLE file; lines that are not rows of five fields go to problems as
-// "FILE:LINE: message". Throws failure when the file cannot be read.
-std::vector<table_line> read_table_file(const std::string& path,
+// The rows of a TABLE file, whose fields are separated by the given separator (',', ';' or
+// '\t'), or, without one, by the one of these that splits the first row into five fields.
+// Lines that are not rows of five fields go to problems as "FILE:LINE: message". Throws
+// failure when the file cannot be read.
+std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
                                         std::vector<std::string>& problems);
 
-// Builds the layout of a source file with the options' counts and settings.
-layout layout_of(const std::string& file, const layout_options& options);
+// The layout of a source file, registered as the library registers it, with the host counts
+// and the Integer values set in order.
+layout layout_of(const std::string& file, const host_counts& counts,
+                 const std::vector<std::string>& settings);
 
 } // namespace vtool
 
