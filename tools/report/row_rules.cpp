@@ -31,10 +31,12 @@ bool is_dimension_code(int32_t code) {
     return false;
 }
 
-const char* type_word(int32_t type) {
+// "an Integer", "a Real", ...: the type of a row as a message names it.
+std::string a_type(int32_t type) {
     for (const vartab_code_text& t : vartab_type_codes)
-        if (t.code == type) return t.text;
-    return "no type";
+        if (t.code == type)
+            return std::string(t.code == VARTAB_TYPE_INTEGER ? "an " : "a ") + t.text;
+    return "a type " + std::to_string(type);
 }
 
 bool is_array(const declared_row& r) {
@@ -144,7 +146,7 @@ class judge {
                   ", which comes after this row: its value is not known "
                   "when the array is built";
         else if (q.type != VARTAB_TYPE_INTEGER)
-            why = "names " + label(d) + ", a " + type_word(q.type) +
+            why = "names " + label(d) + ", " + a_type(q.type) +
                   " row: only an Integer scalar holds a count";
         else if (is_array(q))
             why = "names " + label(d) + ", an Integer array: only an Integer scalar holds a count";
@@ -163,7 +165,8 @@ class judge {
             const declared_row& o = row(s_row);
             if (o.type == VARTAB_TYPE_STRUCT && o.depth >= 0 &&
                 out_.built[static_cast<size_t>(s_row)])
-                s += ", " + std::to_string(o.depth + 1) + " (a member of " + label(s_row) + ")";
+                s += ", " + std::to_string(o.depth + 1) + " (a member of " + o.name + ", row " +
+                     std::to_string(s_row + 1) + ")";
         }
         return s;
     }
@@ -204,7 +207,7 @@ class judge {
             const declared_row& e = row(enclosing);
             if (e.depth != r.depth - 1 || e.type != VARTAB_TYPE_STRUCT)
                 why = "the nearest row before it with a smaller depth is " + label(enclosing) +
-                      ", a " + type_word(e.type) + " row of depth " + std::to_string(e.depth) +
+                      ", " + a_type(e.type) + " row of depth " + std::to_string(e.depth) +
                       ", not a Struct of depth " + std::to_string(r.depth - 1);
             else if (!out_.built[static_cast<size_t>(enclosing)])
                 why = "its Struct, " + label(enclosing) + ", is not built";

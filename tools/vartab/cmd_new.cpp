@@ -6,7 +6,10 @@
 #include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <climits>
 #include <iostream>
 #include <strings.h>
 
@@ -247,6 +250,17 @@ int run_new(const std::string& table_file, const std::string& output,
     judge(table_file, lines, rows, reader, problems);
     if (lines.empty()) problems.push_back(table_file + ": no rows; accepted: one row per line");
 
+    // In the order of the TABLE file's lines ("FILE:LINE: ..."; a whole-file message last).
+    const auto line_of = [&](const std::string& p) {
+        const size_t at = table_file.size() + 1;
+        return p.compare(0, table_file.size(), table_file) == 0 && at < p.size() &&
+                       p[at - 1] == ':' && std::isdigit(static_cast<unsigned char>(p[at]))
+                   ? std::atoi(p.c_str() + at)
+                   : INT32_MAX;
+    };
+    std::stable_sort(
+        problems.begin(), problems.end(),
+        [&](const std::string& a, const std::string& b) { return line_of(a) < line_of(b); });
     size_t errors = 0;
     for (const std::string& p : problems)
         if (p.find(": warning: ") == std::string::npos) errors++;
