@@ -30,6 +30,7 @@ struct gen_row {
 struct family_member {
     std::vector<gen_row> rows;
     std::vector<std::pair<std::string, int32_t>> settings;
+    bool marked = false; // a row's dimension is -100
 };
 
 const int32_t host_codes[] = {-2, -13, -14, -15, -16, -23, -24, -25, -26};
@@ -118,10 +119,12 @@ family_member generate(unsigned seed, std::map<std::string, int>& seen) {
         m.rows.push_back(r);
         open.push_back(p);
     }
-    // The rows that the later-row dimension names may come out fine after all; the flag is
-    // about the code, which names a row after this one whatever that row is.
+    // A dimension of -100 (the mark of element nodes) leads the lookups beside it astray (the
+    // tool flags it so); such sources are compared by their flags and kinds of slot only.
     for (const gen_row& r : m.rows)
-        if (r.built && r.depth == 0 && r.type == 0 && r.dimension == -1 && chance(70))
+        m.marked = m.marked || r.dimension == -100;
+    for (const gen_row& r : m.rows)
+        if (!m.marked && r.built && r.depth == 0 && r.type == 0 && r.dimension == -1 && chance(70))
             m.settings.push_back({r.name, static_cast<int32_t>(pick(4))});
     return m;
 }
@@ -272,19 +275,20 @@ TEST_P(differential, ShowJsonIsTheLayoutTheLibraryBuilds) {
             EXPECT_EQ(flagged, g.bad);
             EXPECT_EQ(r["built"].flag, g.built);
 
-            // The kind: the one kind-checked reader that answers, or none.
             const std::string array = r["array"].text;
-            const int64_t s = sentinel();
-            EXPECT_EQ(get("int", g.name, 1) != s, array == "integer");
-            EXPECT_EQ(get("real", g.name, 1) != s, array == "real");
-            EXPECT_EQ(get("char", g.name, 1) != s, array == "string");
-            if (array.empty()) continue;
-
-            // Slots by name: one element number reaches element e of the one array on the way.
+            if (m.marked) continue;
+            // A variable flagged unreachable answers no reader; any other answers the one
+            // kind-checked reader of its kind, or none.
             bool unreachable = false;
             for (const json_value& f : r["flags"].items)
                 unreachable = unreachable || f["severity"].text == "warning";
-            if (unreachable) continue;
+            const int64_t s = sentinel();
+            EXPECT_EQ(get("int", g.name, 1) != s, !unreachable && array == "integer");
+            EXPECT_EQ(get("real", g.name, 1) != s, !unreachable && array == "real");
+            EXPECT_EQ(get("char", g.name, 1) != s, !unreachable && array == "string");
+            if (array.empty() || unreachable) continue;
+
+            // Slots by name: one element number reaches element e of the one array on the way.
             const json_value& indexes = r["indexes"];
             const std::string first_path =
                 j["arrays"][array][static_cast<size_t>(indexes[0].integer - 1)]["path"].text;
@@ -308,7 +312,7 @@ TEST_P(differential, ShowJsonIsTheLayoutTheLibraryBuilds) {
          {"type", "io", "depth", "depth-negative", "dimension-code", "dimension-self",
           "dimension-later", "dimension-real", "dimension-beyond"})
         EXPECT_GT(seen[what], 0) << what;
-    EXPECT_GT(asked, 400);
+    EXPECT_GT(asked, 300);
 }
 
 STANDIN_INSTANTIATE(differential);

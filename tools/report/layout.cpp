@@ -112,7 +112,8 @@ void set_integers(vartab_handle table, const std::vector<integer_setting>& setti
                                                                 VARTAB_TYPE_INTEGER, &s.second);
         if (message != nullptr)
             throw failure("--set " + s.first + ": " + message +
-                          " (an Integer inside an array of structures cannot be set)");
+                          ": the by-name routines do not reach it (an Integer in an array of "
+                          "structures, or see vartab check)");
     }
 }
 

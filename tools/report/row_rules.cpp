@@ -121,7 +121,13 @@ class judge {
         const int32_t d = r.dimension;
         const std::string holds = std::to_string(d);
         if (d < 0) {
-            if (!is_dimension_code(d) && d != VARTAB_DIM_SCALAR)
+            if (d == VARTAB_ELEMENT_NODE)
+                error(p, "dimension", holds,
+                      "the mark of an element node: the library takes the variables beside this "
+                      "one for the elements of an array, and the by-name routines lose their "
+                      "way among them",
+                      accepted_dimensions(), "dimension -100 marks elements: lookups fail");
+            else if (!is_dimension_code(d) && d != VARTAB_DIM_SCALAR)
                 error(p, "dimension", holds,
                       "no dimension code: the library asks the host for code " + holds +
                           " and builds as many elements as it answers (none for a code it does "

@@ -417,8 +417,8 @@ class scanner {
         } else if (upper_case(built) == kept) {
             finding(names[0]->at, position,
                     row_label(position, built) + ": name \"" + built +
-                        "\" holds lower-case letters: USRUTL_SETCONFIG names the variable \"" + built +
-                        "\", the editor's source reader \"" + kept +
+                        "\" holds lower-case letters: USRUTL_SETCONFIG names the variable \"" +
+                        built + "\", the editor's source reader \"" + kept +
                         "\", and names are compared with their case; accepted: upper-case names");
         } else {
             finding(
