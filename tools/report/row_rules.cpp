@@ -59,8 +59,8 @@ class judge {
             name_faults(p, first_of_name);
             if (r.type < VARTAB_TYPE_INTEGER || r.type > VARTAB_TYPE_STRUCT)
                 error(p, "type", std::to_string(r.type),
-                      "no type of the library: the variable is built without a kind and has no "
-                      "slot in any array",
+                      "not a type the library knows: the variable is built without a kind and "
+                      "has no slot in any array",
                       accepted_types, "type " + std::to_string(r.type) + " is no type: no slot");
             dimension_faults(p);
             stopped = depth_faults(p, open, stopped);
@@ -237,7 +237,7 @@ class judge {
         int32_t n = 0;
         for (int32_t a = p; a >= 0; a = parent_[static_cast<size_t>(a)])
             if (is_array(row(a))) {
-                arrays = (n ? " and " : "") + row(a).name + arrays;
+                arrays = row(a).name + (n ? " and " + arrays : "");
                 n++;
             }
         if (n > 1)
