@@ -114,6 +114,19 @@ struct layout {
     int32_t source_errors = 0; // faults of the source text itself (see source_scan.h)
 };
 
+struct source_scan;
+// The whole file; throws failure naming it when it cannot be read.
+std::string read_text_file(const std::string& path);
+// The source read as the compiler reads it (source_scan.h); throws failure when the file cannot
+// be read or holds no INTEGER FUNCTION with a DATA IVARIABLES statement.
+source_scan scan_source_file(const std::string& path);
+// The layout of a source file as the library builds it: its rows registered as
+// USRUTL_SETCONFIG registers them, under the host counts, then the Integer values set by name
+// in order (as USRUTL_SET_INT_PARAM sets them). source_errors counts the faults of the source
+// text itself.
+layout layout_of(const std::string& file, const host_counts& counts,
+                 const std::vector<integer_setting>& settings);
+
 // Reads the layout of a table whose tree is built, in one walk of the tree; every row carries
 // the flags of judge_rows.
 layout collect_layout(vartab_handle table);

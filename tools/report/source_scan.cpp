@@ -124,11 +124,12 @@ class scanner {
                     "a continuation mark in column 6 with no statement before it");
     }
 
-    // The statement's significant characters (blanks dropped) and, for each, its index in
-    // chars.
+    // The statement's first significant characters (blanks dropped), enough to tell the
+    // statement, and for each its index in chars.
     static std::string significant(const statement& s, std::vector<size_t>* where) {
+        constexpr size_t enough = 64;
         std::string sig;
-        for (size_t i = 0; i < s.chars.size(); i++)
+        for (size_t i = 0; i < s.chars.size() && sig.size() < enough; i++)
             if (!blank(s.chars[i].c)) {
                 sig += s.chars[i].c;
                 if (where) where->push_back(i);
@@ -201,7 +202,7 @@ class scanner {
     // continuation mark (and so start statements of their own, which Fortran refuses) are
     // read on as the editor's source reader reads them. Answers the last statement taken.
     size_t take_values(size_t s, size_t i) {
-        chars_ = statements_[s].chars;
+        chars_ = std::move(statements_[s].chars);
         data_end_ = {statements_[s].line, 0};
         pos_ = i;
         std::vector<item> items;
@@ -216,6 +217,7 @@ class scanner {
                             "column 6");
                     chars_.insert(chars_.end(), statements_[s].chars.begin(),
                                   statements_[s].chars.end());
+                    statements_[s].chars.clear();
                     continue;
                 }
                 finding(chars_.empty() ? data_end_ : position(chars_.back()), -1,

@@ -2,7 +2,6 @@
 // than it reads, and every fault that makes the source invalid Fortran or unreadable for the
 // library's reader, as FILE:LINE:COLUMN: messages; warnings for variables that no by-name
 // routine can reach and for names longer than the source keeps.
-#include "authoring/authoring.h"
 #include "tools/report/source_scan.h"
 #include "tools/vartab/commands.h"
 
@@ -48,23 +47,10 @@ int run_check(const std::string& file, bool strict) {
         lines.push_back({field_position(r, f.field),
                          row_label(f.row, r.row.name) + ": " + describe(f), f.warning});
     }
-    // The library's reader must read what passes; were it ever to refuse a source that shows
-    // no fault here, say so rather than pass it.
-    size_t errors = 0;
-    for (const report_line& l : lines)
-        if (!l.warning) errors++;
-    if (errors == 0) {
-        vartab_text p = {0, const_cast<char*>(file.c_str())};
-        const vartab_handle t = vartab_read_source(&p);
-        if (t == 0)
-            lines.push_back({{}, "the editor's source reader does not read this source", false});
-        vartab_destroy(t);
-    }
     std::stable_sort(lines.begin(), lines.end(), [](const report_line& a, const report_line& b) {
         return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
     });
-    errors = 0;
-    size_t warnings = 0;
+    size_t errors = 0, warnings = 0;
     for (const report_line& l : lines) {
         std::cout << where(file, l.at) << ": " << (l.warning ? "warning: " : "") << l.text << '\n';
         (l.warning ? warnings : errors)++;

@@ -194,8 +194,14 @@ int run_diff(const std::string& old_file, const std::string& new_file,
                         options.old_settings.end());
     new_settings.insert(new_settings.end(), options.new_settings.begin(),
                         options.new_settings.end());
-    const layout before = layout_of(old_file, options.counts, old_settings);
-    const layout after = layout_of(new_file, options.counts, new_settings);
+    const auto parsed = [](const std::vector<std::string>& texts) {
+        std::vector<integer_setting> settings;
+        for (const std::string& t : texts)
+            settings.push_back(parse_setting(t));
+        return settings;
+    };
+    const layout before = layout_of(old_file, options.counts, parsed(old_settings));
+    const layout after = layout_of(new_file, options.counts, parsed(new_settings));
     const differences d = compare(before, after);
     // A model built against OLD checks the version of USRUTL_SETCONFIG; an unchanged version
     // lets it register NEW and read its variables at the old places.

@@ -248,7 +248,8 @@ int run_new(const std::string& table_file, const std::string& output,
     table_reader reader(table_file, lines);
     const std::vector<declared_row> rows = reader.read(problems);
     judge(table_file, lines, rows, reader, problems);
-    if (lines.empty() && problems.empty()) problems.push_back(table_file + ": no rows; accepted: one row per line");
+    if (lines.empty() && problems.empty())
+        problems.push_back(table_file + ": no rows; accepted: one row per line");
 
     // In the order of the TABLE file's lines ("FILE:LINE: ..."; a whole-file message last).
     const auto line_of = [&](const std::string& p) {

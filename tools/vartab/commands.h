@@ -32,12 +32,6 @@ int run_new(const std::string& table_file, const std::string& output,
 int run_diff(const std::string& old_file, const std::string& new_file,
              const layout_options& options);
 
-// The whole file; throws failure naming it when it cannot be read.
-std::string read_text_file(const std::string& path);
-// The source read as the compiler reads it; throws failure when the file cannot be read or
-// holds no INTEGER FUNCTION with a DATA IVARIABLES statement.
-source_scan scan_source_file(const std::string& path);
-
 // One row of a TABLE file: its line (1-based) and its five fields as written.
 struct table_line {
     int line = 0;
@@ -49,11 +43,6 @@ struct table_line {
 // failure when the file cannot be read.
 std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
                                         std::vector<std::string>& problems);
-
-// The layout of a source file, registered as the library registers it, with the host counts
-// and the Integer values set in order.
-layout layout_of(const std::string& file, const host_counts& counts,
-                 const std::vector<std::string>& settings);
 
 } // namespace vtool
 
