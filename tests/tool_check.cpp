@@ -180,6 +180,13 @@ TEST_F(check, EveryFaultOfAHandEditedSourceIsReportedWhereItStands) {
          "does not): keep every line within 72 columns\n"
          "col72.f: check fails (3 rows: 1 error, 0 warnings)\n",
          1},
+        {"comment.f",
+         source({NC, "c     a comment the compiler skips", T, row("X", 1, -1, 0, 1, true)}, 3),
+         true,
+         "comment.f:6:1: a comment line inside DATA IVARIABLES not marked with 'C': the editor's "
+         "source reader takes it for values; accepted: 'C' in column 1\n"
+         "comment.f: check fails (3 rows: 1 error, 0 warnings)\n",
+         1},
         // A row spread over two lines: each fault stands where its field is.
         {"spread.f",
          source({NC, "     1  4HX   ,  4H    ,", "     1  4H    ,  4H    ,  1,  -1,  1,  1/"}, 2),

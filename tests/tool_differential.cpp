@@ -4,6 +4,7 @@
 // against the stand-in host, every variable asked by name (USRUTL_GETVAR for its indexes and
 // element count, the kind-checked readers for its kind), after the same Integer values are set
 // by name. Every code the generator made meaningless must be flagged in the JSON, and no other.
+#include "authoring/authoring.h"
 #include "tests/support/json_value.h"
 #include "tests/support/run_process.h"
 #include "tests/support/standin_fixture.h"
@@ -43,6 +44,9 @@ family_member generate(unsigned seed, std::map<std::string, int>& seen) {
     std::mt19937 rng(seed);
     const auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
     const auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    // Every third source is drawn without meaningless codes.
+    const bool clean = seed % 3 == 0;
+    const auto spoil = [&](int percent) { return chance(percent) && !clean; };
     family_member m;
     const size_t n = 2 + pick(11);
     std::vector<size_t> open; // rows of strictly increasing depth before the current one
@@ -51,7 +55,7 @@ family_member generate(unsigned seed, std::map<std::string, int>& seen) {
         gen_row r;
         r.name = "V" + std::to_string(p) + std::string(1, static_cast<char>('A' + pick(26)));
         r.type = static_cast<int32_t>(pick(4));
-        if (chance(8)) {
+        if (spoil(8)) {
             r.type = chance(50) ? 5 : -2;
             r.bad.insert("type");
             seen["type"]++;
@@ -62,7 +66,7 @@ family_member generate(unsigned seed, std::map<std::string, int>& seen) {
             if (m.rows[s].type == 3 && m.rows[s].built && m.rows[s].depth >= 0)
                 valid.push_back(m.rows[s].depth + 1);
         r.depth = valid[pick(valid.size())];
-        if (chance(10) && p > 0) {
+        if (spoil(10) && p > 0) {
             const int32_t prev = m.rows[p - 1].depth;
             r.depth = chance(15) ? -1 : (m.rows[p - 1].type != 3 ? prev + 1 : prev + 2);
             if (r.depth == -1 || r.depth > 0) {
@@ -93,7 +97,7 @@ family_member generate(unsigned seed, std::map<std::string, int>& seen) {
             r.dimension = host_codes[pick(std::size(host_codes))];
         } else if (d < 8 && !integers.empty()) {
             r.dimension = integers[pick(integers.size())];
-        } else if (chance(60)) {
+        } else if (spoil(60)) {
             const int wrong = static_cast<int>(pick(5));
             const char* what[] = {"dimension-code", "dimension-self", "dimension-later",
                                   "dimension-real", "dimension-beyond"};
@@ -111,7 +115,7 @@ family_member generate(unsigned seed, std::map<std::string, int>& seen) {
             }
         }
         r.io = 1 + static_cast<int32_t>(pick(3));
-        if (chance(8)) {
+        if (spoil(8)) {
             r.io = chance(50) ? 0 : 7;
             r.bad.insert("io");
             seen["io"]++;
@@ -231,7 +235,7 @@ TEST_P(differential, ShowJsonIsTheLayoutTheLibraryBuilds) {
     std::vector<double> reals(4096, 0.0);
 
     std::map<std::string, int> seen;
-    int asked = 0;
+    int asked = 0, passed = 0;
     for (int seed = 0; seed < family_size; seed++) {
         SCOPED_TRACE("source " + std::to_string(seed));
         const family_member m = generate(static_cast<unsigned>(seed), seen);
@@ -248,6 +252,39 @@ TEST_P(differential, ShowJsonIsTheLayoutTheLibraryBuilds) {
         json_value j;
         std::string error;
         ASSERT_TRUE(parse_json(shown.out, &j, &error)) << error;
+
+        // A source that check passes is one the editor's source reader reads as it stands.
+        const process_result checked = run_process({ORCARUTL_TOOL_PATH, "check", file}, dir_);
+        bool valid = true;
+        for (const gen_row& g : m.rows)
+            valid = valid && g.bad.empty();
+        EXPECT_EQ(checked.status, valid ? 0 : 1) << checked.out;
+        if (checked.status == 0) {
+            passed++;
+            vartab_text p = {0, const_cast<char*>(file.c_str())};
+            const vartab_handle read = vartab_read_source(&p);
+            ASSERT_NE(read, 0u);
+            ASSERT_EQ(vartab_row_count(read), static_cast<int32_t>(m.rows.size()));
+            for (size_t q = 0; q < m.rows.size(); q++) {
+                const auto cell = [&](int32_t column) {
+                    vartab_text t = vartab_cell_text(read, column, static_cast<int32_t>(q));
+                    std::string text = t.text != nullptr ? t.text : "";
+                    vartab_release_text(&t);
+                    return text;
+                };
+                const gen_row& g = m.rows[q];
+                EXPECT_EQ(cell(VARTAB_COL_NAME), g.name);
+                EXPECT_EQ(cell(VARTAB_COL_TYPE), vartab_type_codes[g.type].text);
+                EXPECT_EQ(cell(VARTAB_COL_DEPTH), std::to_string(g.depth));
+                EXPECT_EQ(cell(VARTAB_COL_IO), vartab_io_codes[g.io - 1].text);
+                std::string dimension =
+                    g.dimension >= 0 ? m.rows[static_cast<size_t>(g.dimension)].name : "";
+                for (const vartab_code_text& d : vartab_dimension_codes)
+                    if (d.code == g.dimension) dimension = d.text;
+                EXPECT_EQ(cell(VARTAB_COL_DIMENSION), dimension);
+            }
+            vartab_destroy(read);
+        }
 
         answering = &m.rows;
         int64_t none = 0, version = 0;
@@ -313,6 +350,7 @@ TEST_P(differential, ShowJsonIsTheLayoutTheLibraryBuilds) {
           "dimension-later", "dimension-real", "dimension-beyond"})
         EXPECT_GT(seen[what], 0) << what;
     EXPECT_GT(asked, 300);
+    EXPECT_GT(passed, 30);
 }
 
 STANDIN_INSTANTIATE(differential);

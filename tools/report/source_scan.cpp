@@ -64,6 +64,11 @@ class scanner {
             finding(data_end_, -1,
                     "no DATA IVRSN/N/ statement after the rows: the function has no version to "
                     "answer for IROW 0, and the editor's source reader does not read the source");
+        for (int line : odd_comments_)
+            if (out_.data_found && line > data_at_.line && line < data_end_.line)
+                finding({line, 1}, -1,
+                        "a comment line inside DATA IVARIABLES not marked with 'C': the editor's "
+                        "source reader takes it for values; accepted: 'C' in column 1");
         if (out_.data_found && !have_nvars_)
             finding(data_at_, -1,
                     "no PARAMETER (IPARAM_NVARS=N) before DATA IVARIABLES: Fortran cannot size "
@@ -104,7 +109,10 @@ class scanner {
         while (first < l.size() && blank(l[first]))
             first++;
         if (first == l.size()) return; // a blank line
-        if (l[0] == 'C' || l[0] == 'c' || l[0] == '*' || l[first] == '!') return;
+        if (l[0] == 'C' || l[0] == 'c' || l[0] == '*' || l[first] == '!') {
+            if (l[0] != 'C') odd_comments_.push_back(line);
+            return;
+        }
         const bool continued = l.size() >= static_cast<size_t>(label_columns) &&
                                !blank(l[label_columns - 1]) && l[label_columns - 1] != '0';
         for (size_t i = last_column; i < l.size(); i++)
@@ -127,7 +135,7 @@ class scanner {
     // The statement's first significant characters (blanks dropped), enough to tell the
     // statement, and for each its index in chars.
     static std::string significant(const statement& s, std::vector<size_t>* where) {
-        constexpr size_t enough = 64;
+        constexpr size_t enough = 128;
         std::string sig;
         for (size_t i = 0; i < s.chars.size() && sig.size() < enough; i++)
             if (!blank(s.chars[i].c)) {
@@ -441,6 +449,7 @@ class scanner {
     }
 
     std::vector<statement> statements_;
+    std::vector<int> odd_comments_; // comment lines marked with 'c', '*' or '!'
     source_scan out_;
     bool have_nvars_ = false;
     int64_t nvars_ = 0;
