@@ -73,6 +73,8 @@ vartab_handle register_rows(const std::vector<declared_row>& rows, int64_t versi
 // The rows of a table as a configuration function answers them (dimensions that name a row by
 // id become that row's position).
 std::vector<declared_row> declared_rows(vartab_handle table);
+// Sets the version number (IVRSN) the source writer writes for the table.
+void set_table_version(vartab_handle table, int32_t version);
 
 // Builds the table's tree and slots afresh (no initial values), then gives the Integer
 // variables their values in order, each through the table, so that arrays they dimension

@@ -31,6 +31,8 @@ int run_new(const std::string& table_file, const std::string& output,
             const std::optional<std::string>& separator);
 int run_diff(const std::string& old_file, const std::string& new_file,
              const layout_options& options);
+// Serves the editor of FILE on 127.0.0.1 until it is stopped (tools/edit/edit.h).
+int run_edit(const std::string& file, bool open_browser);
 
 // One row of a TABLE file: its line (1-based) and its five fields as written.
 struct table_line {
