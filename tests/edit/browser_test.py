@@ -187,6 +187,14 @@ try:
     driver.find_element(By.ID, "editor").send_keys(Keys.ESCAPE)
     wait.until(lambda d: not d.find_elements(By.ID, "editor"))
     cell_text(3, 1, "Real")
+    # On a list, a typed character picks the first choice it begins; Escape keeps the cell.
+    click(lambda: cell(2, 4))
+    driver.switch_to.active_element.send_keys("b")
+    picked = wait.until(lambda d: d.find_element(By.ID, "editor"))
+    check(Select(picked).first_selected_option.text == "Both", "typing b picks Both")
+    picked.send_keys(Keys.ESCAPE)
+    wait.until(lambda d: not d.find_elements(By.ID, "editor"))
+    cell_text(2, 4, "Input Only")
 
     # Save: what changes is shown first, then the file is written.
     driver.find_element(By.ID, "save").click()
