@@ -96,6 +96,12 @@ foreach(dir LIBDIR INCLUDEDIR)
     set(ORCARUTL_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
+# Programs linked with the flags start without a library path: the run path names libdir
+# (Windows finds DLLs on its DLL path instead).
+set(ORCARUTL_PC_RPATH "-Wl,-rpath,\${libdir} ")
+if(WIN32)
+  set(ORCARUTL_PC_RPATH "")
+endif()
 configure_file(cmake/orcarutl.pc.in ${PROJECT_BINARY_DIR}/orcarutl.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/orcarutl.pc DESTINATION ${ORCARUTL_INSTALL_PKGCONFIGDIR})
 if(TARGET orcarutl_host)

@@ -1,10 +1,12 @@
-// The dynamic symbol table of liborcarutl.so: it defines exactly the block descriptor, the
-// export table and the gfortran name of each USRUTL_ routine (at the same address), and it
-// leaves every host symbol undefined for the loading process to provide.
+// The dynamic symbol table of liborcarutl.so (the export table of orcarutl.dll): it defines
+// exactly the block descriptor, the export table and the gfortran name of each USRUTL_ routine
+// (at the same address), and it leaves every host symbol undefined for the loading process to
+// provide (a DLL imports each from the host DLL).
+#include "tests/support/symbol_table.h"
+
 #include <gtest/gtest.h>
 
 #include <ctype.h>
-#include <stdio.h>
 
 #include <map>
 #include <set>
@@ -49,25 +51,24 @@ bool from_toolchain(const std::string& name) {
     return toolchain.count(name) || name.rfind("__odr_asan", 0) == 0;
 }
 
-// name -> address (empty for undefined) from `nm -D` with the given filter.
-std::map<std::string, std::string> read_nm(const char* filter, const char* library) {
-    std::map<std::string, std::string> out;
-    std::string cmd = std::string("nm -D ") + filter + " '" + library + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    EXPECT_NE(p, nullptr);
-    if (!p) return out;
-    char line[512];
-    while (fgets(line, sizeof line, p)) {
-        char a[128] = "", b[128] = "", c[256] = "";
-        int n = sscanf(line, "%127s %127s %255s", a, b, c);
-        if (n == 3)
-            out[c] = a;
-        else if (n == 2)
-            out[b] = "";
+// The library the host symbols come from: named in a DLL's import table, not at all in ELF.
+#if defined(ORCARUTL_HOST_DLL)
+const std::string host_library = ORCARUTL_HOST_DLL;
+#else
+const std::string host_library;
+#endif
+
+// The production library and its diagnostic build export exactly the same.
+class Symbols : public ::testing::TestWithParam<const char*> {
+  protected:
+    symbol_table library_symbols() const {
+        const symbol_table t = read_symbol_table(GetParam());
+        EXPECT_TRUE(t.read) << "the symbol table of " << GetParam() << " was not read";
+        return t;
     }
-    EXPECT_EQ(pclose(p), 0);
-    return out;
-}
+};
+INSTANTIATE_TEST_SUITE_P(Builds, Symbols,
+                         ::testing::Values(ORCARUTL_LIBRARY_PATH, ORCARUTL_DIAG_LIBRARY_PATH));
 
 std::string fortran_name(const std::string& name) {
     std::string lower;
@@ -76,18 +77,13 @@ std::string fortran_name(const std::string& name) {
     return lower + "_";
 }
 
-// The production library and its diagnostic build export exactly the same.
-class Symbols : public ::testing::TestWithParam<const char*> {};
-INSTANTIATE_TEST_SUITE_P(Builds, Symbols,
-                         ::testing::Values(ORCARUTL_LIBRARY_PATH, ORCARUTL_DIAG_LIBRARY_PATH));
-
 TEST_P(Symbols, DefinedAreExactlyTheExports) {
     std::set<std::string> expected = {"USRUTL_CUSRUTL"};
     for (const char* r : export_table) {
         expected.insert(r);
         if (std::string(r).rfind("USRUTL_", 0) == 0) expected.insert(fortran_name(r));
     }
-    std::map<std::string, std::string> defined = read_nm("--defined-only", GetParam());
+    const std::map<std::string, std::string> defined = library_symbols().defined;
     std::set<std::string> got;
     for (const auto& [name, addr] : defined)
         if (!from_toolchain(name)) got.insert(name);
@@ -95,7 +91,7 @@ TEST_P(Symbols, DefinedAreExactlyTheExports) {
 }
 
 TEST_P(Symbols, FortranNamesShareTheCodeOfTheirRoutine) {
-    std::map<std::string, std::string> defined = read_nm("--defined-only", GetParam());
+    std::map<std::string, std::string> defined = library_symbols().defined;
     for (const char* r : export_table) {
         if (std::string(r).rfind("USRUTL_", 0) != 0) continue;
         ASSERT_TRUE(defined.count(r)) << r;
@@ -104,12 +100,14 @@ TEST_P(Symbols, FortranNamesShareTheCodeOfTheirRoutine) {
 }
 
 TEST_P(Symbols, HostSymbolsAreLeftUndefined) {
-    std::map<std::string, std::string> defined = read_nm("--defined-only", GetParam());
+    const std::map<std::string, std::string> defined = library_symbols().defined;
     for (const char* h : host_abi)
         EXPECT_FALSE(defined.count(h)) << h;
-    std::map<std::string, std::string> undefined = read_nm("--undefined-only", GetParam());
-    for (const char* h : host_used)
+    std::map<std::string, std::string> undefined = library_symbols().imported;
+    for (const char* h : host_used) {
         EXPECT_TRUE(undefined.count(h)) << h;
+        EXPECT_EQ(undefined[h], host_library) << h;
+    }
     std::set<std::string> abi(std::begin(host_abi), std::end(host_abi));
     for (const auto& [name, addr] : undefined) {
         bool host = name.rfind("DMS_", 0) == 0 || name.rfind("rto_", 0) == 0;
