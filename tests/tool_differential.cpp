@@ -222,6 +222,9 @@ TEST_P(differential, ShowJsonIsTheLayoutTheLibraryBuilds) {
     const int64_t outlets[2] = {standin_make_port(STANDIN_TYPE_MATERIAL),
                                 standin_make_port(STANDIN_TYPE_WORK)};
     int64_t block = standin_make_block(3, inlets, 1, 2, outlets, 1);
+    // Block arrays that hold every slot a generated source lays out: a variable beyond them
+    // would answer the sentinel to every by-name routine.
+    standin_write_descriptor(USRUTL_CUSRUTL, 4096, 0, 4096, 4096);
     const char* options[] = {"--components",       "--inlets",       "--material-inlets",
                              "--heat-inlets",      "--work-inlets",  "--outlets",
                              "--material-outlets", "--heat-outlets", "--work-outlets"};

@@ -13,6 +13,13 @@ const std::string run_dir = std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/run/
 
 class Run : public tool_test {
   protected:
+    void SetUp() override {
+#if defined(_WIN32)
+        GTEST_SKIP() << "POSIX only: vartab run forks a child for the model (on Windows the model "
+                        "runs in the tool's own process, and a crash ends the tool)";
+#endif
+        tool_test::SetUp();
+    }
     std::string expected(const std::string& name) const {
         return read_file(run_dir + "expected/" + name);
     }
