@@ -5,6 +5,7 @@
 
 #include "tools/report/texts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,13 @@ std::vector<vtool::integer_setting> applicable_settings(const session& s) {
     return out;
 }
 
+// A failure of the layout in the panel's words: the tools' "--set NAME" is a value set there.
+std::string panel_words(const std::string& message) {
+    const std::string option = "--set ";
+    return message.rfind(option, 0) == 0 ? "Integer value of " + message.substr(option.size())
+                                         : message;
+}
+
 json layout_json(session& s, std::string& error) {
     vtool::install_host_counts(s.counts);
     const std::vector<vtool::integer_setting> settings = applicable_settings(s);
@@ -58,12 +66,12 @@ json layout_json(session& s, std::string& error) {
         vtool::build_layout(s.table, settings);
         l = vtool::collect_layout(s.table);
     } catch (const vtool::failure& e) {
-        error = e.what();
+        error = panel_words(e.what());
         try {
             vtool::build_layout(s.table, {});
             l = vtool::collect_layout(s.table);
         } catch (const vtool::failure& again) {
-            error = again.what();
+            error = panel_words(again.what());
             return nullptr;
         }
     }
