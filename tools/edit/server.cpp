@@ -69,8 +69,9 @@ struct stopper {
 
 int run_edit(const edit_options& options) {
     // Before any thread starts: the console's signals go to the watcher only.
-    stopper stop;
-    watch_interrupt([&stop] { stop.request(); });
+    // Static: the console's watcher may still call it while the program ends.
+    static stopper stop;
+    watch_interrupt([] { stop.request(); });
 
     session s;
     open_session(s, options.file);
