@@ -456,6 +456,8 @@ async function openSave() {
         body.append(el("p", { class: "moved",
           text: "Slots that move hold values the host stored for other variables." }));
     }
+    if (d.version_warning)
+      body.append(el("p", { class: "moved", id: "version-warning", text: d.version_warning }));
     if (d.stale) {
       body.append(el("p", { class: "problem", id: "stale",
         text: "The file was changed on disk since it was opened." }));
