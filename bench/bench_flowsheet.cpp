@@ -57,8 +57,8 @@ std::vector<static_config_row> make_rows() {
 std::vector<static_config_row> config_rows;
 
 int64_t config(int64_t* nvars, int64_t* icol, int64_t* irow) {
-    return static_config_answer(config_rows.data(), static_cast<int64_t>(config_rows.size()),
-                                nvars, icol, irow);
+    return static_config_answer(config_rows.data(), static_cast<int64_t>(config_rows.size()), nvars,
+                                icol, irow);
 }
 
 // Leaves of a table with NX elements in X: 3 integers, the real scalars, FT, FP, FZ, X, TSTAGE
@@ -118,12 +118,12 @@ std::vector<named_element> reads, writes;
 
 void choose_variables(int64_t leaves) {
     const int64_t nx = x_length(leaves);
-    reads = {{"R00", 0}, {"R01", 0}, {"R02", 0}, {"R03", 0},       {"R04", 0},
-             {"R05", 0}, {"R06", 0}, {"R07", 0}, {"R08", 0},       {"R09", 0},
-             {"R20", 0}, {"R30", 0}, {"R39", 0}, {"FT", 0},        {"FP", 0},
-             {"FZ", 2},  {"X", 1},   {"X", nx / 2}, {"X", nx},     {"TSTAGE", 5}};
-    writes = {{"R10", 0}, {"R11", 0},      {"R12", 0},      {"R13", 0}, {"R14", 0},
-              {"R35", 0}, {"X", 10},       {"X", nx - 1},   {"FT", 0},  {"TSTAGE", 3}};
+    reads = {{"R00", 0}, {"R01", 0}, {"R02", 0},    {"R03", 0}, {"R04", 0},
+             {"R05", 0}, {"R06", 0}, {"R07", 0},    {"R08", 0}, {"R09", 0},
+             {"R20", 0}, {"R30", 0}, {"R39", 0},    {"FT", 0},  {"FP", 0},
+             {"FZ", 2},  {"X", 1},   {"X", nx / 2}, {"X", nx},  {"TSTAGE", 5}};
+    writes = {{"R10", 0}, {"R11", 0}, {"R12", 0},    {"R13", 0}, {"R14", 0},
+              {"R35", 0}, {"X", 10},  {"X", nx - 1}, {"FT", 0},  {"TSTAGE", 3}};
 }
 
 // The 1-based real index of each variable, asked once, for the indexed baselines.
@@ -180,8 +180,8 @@ void BM_Pass(benchmark::State& state) {
             for (const named_element& v : reads) {
                 int64_t e = v.element;
                 double x = 0;
-                benchmark::DoNotOptimize(USRUTL_GET_REAL_PARAM(
-                    v.name, &e, &x, static_cast<int64_t>(strlen(v.name))));
+                benchmark::DoNotOptimize(
+                    USRUTL_GET_REAL_PARAM(v.name, &e, &x, static_cast<int64_t>(strlen(v.name))));
                 benchmark::DoNotOptimize(x);
             }
             for (const named_element& v : writes) {
@@ -213,8 +213,8 @@ void BM_Reads(benchmark::State& state) {
             for (const named_element& v : reads) {
                 int64_t e = v.element;
                 double x = 0;
-                benchmark::DoNotOptimize(USRUTL_GET_REAL_PARAM(
-                    v.name, &e, &x, static_cast<int64_t>(strlen(v.name))));
+                benchmark::DoNotOptimize(
+                    USRUTL_GET_REAL_PARAM(v.name, &e, &x, static_cast<int64_t>(strlen(v.name))));
                 benchmark::DoNotOptimize(x);
             }
         }
@@ -368,8 +368,8 @@ class flowsheet_reporter : public benchmark::ConsoleReporter {
 
   private:
     static std::string key(const char* bench, int64_t blocks, int64_t leaves, int64_t s) {
-        std::string k = std::string(bench) + "/" + std::to_string(blocks) + "/" +
-                        std::to_string(leaves);
+        std::string k =
+            std::string(bench) + "/" + std::to_string(blocks) + "/" + std::to_string(leaves);
         if (s >= 0) k += "/" + std::to_string(s);
         return k;
     }

@@ -95,6 +95,19 @@ bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 // when it has one, its kind and value. Answers changed.
 int32_t refresh_slot(const var_node* leaf, value_slot* s);
 
+// vartab_free_tree for callers that know the table and take note of the change themselves.
+void release_tree(vartab_handle start);
+// vartab_new_node, vartab_init_structure_node and vartab_fill_value_leaf for the builds, which
+// take note of the change in their table themselves.
+vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t index);
+int32_t init_structure(vartab_handle node, const char* name, int32_t dim_code,
+                       vartab_handle parent);
+int32_t fill_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind, int32_t io,
+                  vartab_handle parent);
+
+// vartab_count_slots without any note in the table's derived state (the synchronisation's own).
+void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work);
+
 // 1 when the row's own node is a value leaf (scalar, not a Struct).
 inline int32_t row_is_value(const var_row* r) {
     return r->type != VARTAB_TYPE_STRUCT && r->dimension == VARTAB_DIM_SCALAR;

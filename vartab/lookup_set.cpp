@@ -44,7 +44,7 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
         break;
     }
     // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
-    if (!index_push_alone(table, h) && vartab_sync_slots(table) != 0) return "Out of memory";
+    if (!index_push_alone(table, h, -1) && vartab_sync_slots(table) != 0) return "Out of memory";
     return nullptr;
 }
 

@@ -54,6 +54,9 @@ extern "C" const char* vartab_value_by_name(vartab_handle table, const char* nam
     if (h == 0) return "Variable Not Found.";
     const var_node* n = node_of(h);
     if (!n->is_value) return "Variable is a structure.";
+    // The caller may change the leaf through the reference: no set may then push its one slot
+    // alone as if every other leaf still equalled its slot.
+    if (value != nullptr) expose_leaves(table);
     if (value != nullptr) *value = leaf_value_ref(n);
     if (kind != nullptr) *kind = n->u.leaf.kind;
     return nullptr;

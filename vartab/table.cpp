@@ -115,7 +115,7 @@ void vartab_destroy(vartab_handle table) {
     t->row_count = 0;
     vartab_handle root = t->root;
     t->root = 0;
-    vartab_free_tree(root);
+    release_tree(root);
     vartab_free_slots(table);
     index_release(table);
     hook_free(table, static_cast<int32_t>(sizeof(var_table)));

@@ -1,0 +1,139 @@
+// The generations, marks and build state of one table (the states are listed in lookup_index.h).
+#include "vartab/lookup_index.h"
+
+#include <climits>
+#include <cstring>
+
+using namespace vartab_detail;
+
+namespace {
+
+int32_t lookup_mode = VARTAB_LOOKUP_INDEXED;
+
+uint64_t mix64(uint64_t h, uint64_t x) {
+    h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdULL;
+}
+
+// The rows as a build reads them: count, and every field of every row in order.
+uint64_t rows_fingerprint(vartab_handle table) {
+    const var_table* t = table_of(table);
+    uint64_t h = mix64(0, static_cast<uint64_t>(t->row_count));
+    for (int32_t i = 0; i < t->row_count; ++i) {
+        const var_row* r = row_of(row_at(t, i));
+        if (r == nullptr) return 0;
+        uint64_t words[4];
+        static_assert(sizeof words >= VARTAB_ROW_NAME_SIZE, "the name fits the words");
+        std::memset(words, 0, sizeof words);
+        std::memcpy(words, r->name, VARTAB_ROW_NAME_SIZE);
+        for (uint64_t w : words)
+            h = mix64(h, w);
+        h = mix64(h, static_cast<uint32_t>(r->id) | static_cast<uint64_t>(r->type) << 32);
+        h = mix64(h, static_cast<uint32_t>(r->dimension) | static_cast<uint64_t>(r->depth) << 32);
+        h = mix64(h, static_cast<uint32_t>(r->io) | static_cast<uint64_t>(r->parent_id) << 32);
+    }
+    return h | 1; // never 0, which stands for "no build recorded"
+}
+
+int32_t root_leaves(const var_table* t) {
+    const var_node* root = node_of(t->root);
+    return root != nullptr && !root->is_value ? root->u.st.n_leaves : 0;
+}
+
+} // namespace
+
+namespace vartab_detail {
+
+void table_shape_changed(vartab_handle table) {
+    var_table* t = table_of(table);
+    if (t == nullptr) return;
+    ++t->shape_gen;
+    ++t->value_gen;
+}
+
+void table_values_changed(vartab_handle table) {
+    var_table* t = table_of(table);
+    if (t != nullptr) ++t->value_gen;
+}
+
+// The mark is a new negative n_leaves in the root of the node's tree, different from any the
+// root held before, so that no table can take it for its own last count.
+void mark_tree(vartab_handle node) {
+    vartab_handle top = node;
+    for (vartab_handle up = top; up != 0; up = node_of(up)->parent)
+        top = up;
+    var_node* root = node_of(top);
+    if (root == nullptr || root->is_value) return;
+    const int32_t now = root->u.st.n_leaves;
+    root->u.st.n_leaves = now < 0 && now > INT32_MIN ? now - 1 : -1;
+}
+
+bool acknowledge_marks(vartab_handle table) {
+    var_table* t = table_of(table);
+    if (t == nullptr || t->root == 0) return false;
+    const int32_t now = root_leaves(t);
+    if (now == t->root_stamp) return false;
+    table_shape_changed(table);
+    table_of(table)->root_stamp = now;
+    return true;
+}
+
+void note_counted(vartab_handle table) {
+    var_table* t = table_of(table);
+    if (t != nullptr) t->root_stamp = root_leaves(t);
+}
+
+void expose_leaves(vartab_handle table) {
+    var_table* t = table_of(table);
+    if (t != nullptr) t->exposed_root = t->root;
+}
+
+bool leaves_exposed(const var_table* t) {
+    return t->exposed_root != 0 && t->exposed_root == t->root;
+}
+
+void mark_as_built(vartab_handle table) {
+    const uint64_t print = rows_fingerprint(table);
+    var_table* t = table_of(table);
+    t->built_gen = t->shape_gen;
+    t->rows_print = print;
+}
+
+void keep_as_built(vartab_handle table, bool was_as_built) {
+    var_table* t = table_of(table);
+    t->built_gen = was_as_built ? t->shape_gen : 0;
+}
+
+bool tree_as_built(vartab_handle table) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->root == 0 || t->built_gen == 0 || t->built_gen != t->shape_gen ||
+        root_leaves(t) != t->root_stamp || leaves_exposed(t))
+        return false;
+    return rows_fingerprint(table) == t->rows_print;
+}
+
+bool indexed_mode() {
+    return lookup_mode == VARTAB_LOOKUP_INDEXED;
+}
+
+} // namespace vartab_detail
+
+extern "C" {
+
+void vartab_set_lookup_mode(int32_t mode) {
+    if (mode == VARTAB_LOOKUP_INDEXED || mode == VARTAB_LOOKUP_PLAIN) lookup_mode = mode;
+}
+
+int32_t vartab_lookup_mode(void) {
+    return lookup_mode;
+}
+
+void vartab_note_node_change(vartab_handle node) {
+    if (node != 0) mark_tree(node);
+}
+
+void vartab_note_table_change(vartab_handle table) {
+    table_shape_changed(table);
+}
+
+} // extern "C"
