@@ -150,6 +150,15 @@ struct session {
     }
 
     void step() {
+        if (getenv("DBG")) {
+            std::string rows;
+            const var_table* t = table_of(table);
+            for (int32_t i = 0; i < t->row_count; ++i) {
+                const var_row* r = row_of(row_at(t, i));
+                rows += std::to_string(r->id) + ":" + name_of_row(r).text + "/" + std::to_string(r->type) + "/" + std::to_string(r->dimension) + "/" + std::to_string(r->depth) + " ";
+            }
+            log.push_back("DBG " + rows + " || " + dump_tree(table));
+        }
         const char* nm = name();
         int32_t count = 0;
         std::string ref;
@@ -296,9 +305,13 @@ TEST_P(LookupIndex, AnswersAndHostCallsEqualThePlainSearch) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN);
         const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED);
+        for (size_t i = 0; i < plain.log.size() && i < indexed.log.size(); ++i)
+            if (indexed.log[i] != plain.log[i]) {
+                for (size_t k = i > 12 ? i - 12 : 0; k < i + 4 && k < plain.log.size(); ++k)
+                    fprintf(stderr, "P %s\nI %s\n", plain.log[k].c_str(), indexed.log[k].c_str());
+                ASSERT_EQ(indexed.log[i], plain.log[i]) << "line " << i;
+            }
         ASSERT_EQ(indexed.log.size(), plain.log.size());
-        for (size_t i = 0; i < plain.log.size(); ++i)
-            ASSERT_EQ(indexed.log[i], plain.log[i]) << "line " << i;
         found += plain.found;
         committed += plain.committed;
     }

@@ -85,6 +85,17 @@ void vartab_set_host_hooks(const vartab_host_callbacks* h) {
     if (h->value_store) hooks.value_store = h->value_store;
 }
 
+} // extern "C"
+
+// Installs a size query unconditionally, for a rebuild that replays answers already given.
+vartab_size_query_fn vartab_detail::replace_size_query(vartab_size_query_fn query) {
+    const vartab_size_query_fn kept = hooks.size_query;
+    hooks.size_query = query ? query : default_size_query;
+    return kept;
+}
+
+extern "C" {
+
 // Installs a value store unconditionally (a null entry in vartab_set_host_hooks keeps the old
 // one, so holding the store at its default needs this).
 void vartab_replace_value_store(vartab_value_store_fn store) {

@@ -95,6 +95,9 @@ bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 // when it has one, its kind and value. Answers changed.
 int32_t refresh_slot(const var_node* leaf, value_slot* s);
 
+// Puts a size query in force unconditionally (null: the default) and answers the one before.
+vartab_size_query_fn replace_size_query(vartab_size_query_fn query);
+
 // vartab_free_tree for callers that know the table and take note of the change themselves.
 void release_tree(vartab_handle start);
 // vartab_new_node, vartab_init_structure_node and vartab_fill_value_leaf for the builds, which

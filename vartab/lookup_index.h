@@ -41,11 +41,13 @@
 //                                         one): until then every set walks the whole tree
 //   Build state (var_table.built_gen, rows_print):
 //          AS_BUILT                       the tree is exactly what a build from the rows gives
-//                                         with the current values: set by a complete build from
-//                                         the root (mark_as_built), kept by a complete build
-//                                         from a node or an Integer set that changes no count
-//          AS_BUILT -> UNKNOWN            any other shape change, a failed build, rows edited
-//                                         (their fingerprint differs), references EXPOSED
+//                                         with the current values (host counts aside): set by a
+//                                         complete build from the root (mark_as_built), kept by
+//                                         an Integer set that changes no count
+//          AS_BUILT -> UNKNOWN            any other build or shape change (a build from a node
+//                                         may leave arrays elsewhere behind the counts it met),
+//                                         rows edited (their fingerprint differs), references
+//                                         EXPOSED
 //     Only AS_BUILT lets an Integer set skip the rebuild under its parent (lookup_set_int.cpp).
 //
 // Nothing here is process-wide: a node operation that does not know its table marks the root of
@@ -117,10 +119,10 @@ void note_counted(vartab_handle table);
 // Value references to leaves of the table are handed out.
 void expose_leaves(vartab_handle table);
 bool leaves_exposed(const var_table* t);
-// The build state: a complete build from the root (or from a node, when the tree was as built
-// before it) leaves the tree as the rows build it; answers nothing.
+// The build state: a complete build from the root leaves the tree as the rows build it; any
+// other build ends that state.
 void mark_as_built(vartab_handle table);
-void keep_as_built(vartab_handle table, bool was_as_built);
+void clear_as_built(vartab_handle table);
 bool tree_as_built(vartab_handle table);
 bool indexed_mode();
 

@@ -2,6 +2,8 @@
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
+#include <cstring>
+
 using namespace vartab_detail;
 
 namespace {
@@ -67,4 +69,35 @@ extern "C" const char* vartab_value_by_name_one_based(vartab_handle table, const
                                                       const void** value, int32_t* kind) {
     return with_one_based(
         [&] { return vartab_value_by_name(table, name, elements, count, value, kind); });
+}
+
+namespace vartab_detail {
+
+bool copy_name(const char* name, size_t n, char* text) {
+    if (n > VARTAB_MAX_NAME_N) return false;
+    std::memcpy(text, name, n);
+    text[n] = '\0';
+    return true;
+}
+
+} // namespace vartab_detail
+
+// The name read where it lies when the index knows the leaf without a walk; otherwise a copy
+// of it takes the road of every other lookup.
+extern "C" const char* vartab_slot_by_name_n_one_based(vartab_handle table, const char* name,
+                                                       size_t n, const int32_t* elements,
+                                                       int32_t count, int32_t* position,
+                                                       int32_t* kind) {
+    vartab_handle leaf = 0;
+    int32_t slot = -1, leaf_kind = -1;
+    if (name != nullptr && position != nullptr && kind != nullptr &&
+        index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind)) {
+        *position = slot;
+        *kind = leaf_kind;
+        return nullptr;
+    }
+    char text[VARTAB_MAX_NAME_N + 1];
+    if (name != nullptr && !copy_name(name, n, text)) return "Variable not found";
+    return vartab_slot_by_name_one_based(table, name != nullptr ? text : nullptr, elements, count,
+                                         position, kind);
 }

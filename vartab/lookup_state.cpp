@@ -99,9 +99,8 @@ void mark_as_built(vartab_handle table) {
     t->rows_print = print;
 }
 
-void keep_as_built(vartab_handle table, bool was_as_built) {
-    var_table* t = table_of(table);
-    t->built_gen = was_as_built ? t->shape_gen : 0;
+void clear_as_built(vartab_handle table) {
+    table_of(table)->built_gen = 0;
 }
 
 bool tree_as_built(vartab_handle table) {

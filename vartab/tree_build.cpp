@@ -174,22 +174,21 @@ int32_t row_of_node(vartab_handle table, vartab_handle node) {
 
 // Every build changes links, values and shapes: the table's shape generation moves on entry and
 // again on the way out, so that nothing indexed in between (a host's size query may look a name
-// up) is taken for the result. A complete build from the root leaves the tree as the rows build
-// it; a complete build from a node keeps that state when the tree was in it before.
+// up) is taken for the result. Only a complete build from the root leaves the tree as the rows
+// build it.
 extern "C" {
 
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
-    acknowledge_marks(table);
-    const bool was_as_built = tree_as_built(table);
     table_shape_changed(table);
     const int32_t result = build_tree(table, start, cursor);
     table_shape_changed(table);
     const var_table* t = table_of(table);
     if (t == nullptr) return result;
+    // A build from a node may leave arrays elsewhere behind the counts it met.
     if (result == 0 && t->root != 0 && (start == 0 || start == t->root))
         mark_as_built(table);
     else
-        keep_as_built(table, result == 0 && was_as_built);
+        clear_as_built(table);
     return result;
 }
 
@@ -200,7 +199,7 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
     const vartab_handle node =
         build_variable(table, row, parent, existing, count_table, cursor, row_position);
     table_shape_changed(table);
-    if (table_of(table) != nullptr) keep_as_built(table, false);
+    if (table_of(table) != nullptr) clear_as_built(table);
     return node;
 }
 
@@ -209,7 +208,7 @@ int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_ha
     table_shape_changed(table);
     const int32_t result = build_children(table, node, row, count_table, cursor);
     table_shape_changed(table);
-    if (table_of(table) != nullptr) keep_as_built(table, false);
+    if (table_of(table) != nullptr) clear_as_built(table);
     return result;
 }
 

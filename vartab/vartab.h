@@ -8,6 +8,7 @@
 #ifndef ORCARUTL_VARTAB_VARTAB_H
 #define ORCARUTL_VARTAB_VARTAB_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -378,6 +379,17 @@ const char* vartab_set_by_name_one_based(vartab_handle table, const char* name,
 const char* vartab_set_kind_by_name_one_based(vartab_handle table, const char* name,
                                               const int32_t* elements, int32_t count, int32_t kind,
                                               const void* value);
+/* The slot and set operations of the exported by-name routines, for a name of n characters
+ * that need not be NUL-terminated (it must hold no NUL): the name is read where it lies when the
+ * table's index knows the variable, and copied otherwise. Answers as the operations above; a
+ * name longer than VARTAB_MAX_NAME_N is found nowhere. */
+#define VARTAB_MAX_NAME_N 255
+const char* vartab_slot_by_name_n_one_based(vartab_handle table, const char* name, size_t n,
+                                            const int32_t* elements, int32_t count,
+                                            int32_t* position, int32_t* kind);
+const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, const char* name, size_t n,
+                                                const int32_t* elements, int32_t count,
+                                                int32_t kind, const void* value);
 /* A reference into the tree to a leaf's value (null when it has none) and its kind; valid until
  * the tree next changes. */
 const char* vartab_value_by_name(vartab_handle table, const char* name, const int32_t* elements,
