@@ -75,6 +75,7 @@ extern "C" int32_t vartab_commit(vartab_handle live, vartab_handle edited) {
         return build_and_sync(edited) == 0 ? VARTAB_COMMITTED : VARTAB_COMMIT_INCOMPLETE;
 
     exchange_rows(table_of(live), table_of(edited));
+    rows_changed(live);
     vartab_destroy(edited);
     return build_and_sync(live) == 0 ? VARTAB_COMMITTED : VARTAB_COMMIT_INCOMPLETE;
 }

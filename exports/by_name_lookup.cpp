@@ -14,9 +14,12 @@ vartab_handle usrutl_current_table(void) {
 
 bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n) {
     if (arg_len < 0) return false;
+    // Names are a few characters: a loop beats a call of memchr.
     const int64_t limit = arg_len < USRUTL_NAME_BUFFER ? arg_len : USRUTL_NAME_BUFFER;
-    const void* nul = memchr(arg, '\0', static_cast<size_t>(limit));
-    const int64_t len = nul ? static_cast<const char*>(nul) - arg : arg_len;
+    int64_t len = 0;
+    while (len < limit && arg[len] != '\0')
+        ++len;
+    if (len == limit) len = arg_len;
     if (len > USRUTL_MAX_NAME) return false;
     *n = static_cast<size_t>(len);
     return true;

@@ -12,8 +12,12 @@
 
 namespace vartab_detail {
 
+// The hooks in force (vartab_hooks answers their address), read directly on the paths that run
+// at every call.
+extern host_hooks hooks_in_force;
+
 inline void* deref(vartab_handle h) {
-    return h ? vartab_hooks()->deref(h) : nullptr;
+    return h ? hooks_in_force.deref(h) : nullptr;
 }
 inline var_table* table_of(vartab_handle h) {
     return static_cast<var_table*>(deref(h));
@@ -31,10 +35,10 @@ inline vartab_handle* handles_of(vartab_handle h) {
     return static_cast<vartab_handle*>(deref(h));
 }
 inline vartab_handle hook_alloc(int32_t size) {
-    return vartab_hooks()->alloc(size);
+    return hooks_in_force.alloc(size);
 }
 inline void hook_free(vartab_handle h, int32_t size) {
-    if (h) vartab_hooks()->free(h, size);
+    if (h) hooks_in_force.free(h, size);
 }
 
 // The row handle at a position, or 0 (no row array, position out of range).

@@ -19,11 +19,15 @@ namespace {
 // (every name a row can give) are kept here, so a lookup compares them without a deref.
 constexpr int32_t name_inline = VARTAB_ROW_NAME_SIZE;
 
+// What a by-name read or write of the node needs when its way needs no walk, kept beside its
+// name so that one probe answers it.
 struct name_entry {
     int32_t entry; // position of the node's entry in the node table, -1 for a free place
     uint32_t hash;
     int32_t length; // of the name; above name_inline it is compared through the node
     char text[name_inline];
+    int32_t direct, slot, kind, first_slot, elements_at, elements_n;
+    vartab_handle node;
 };
 
 struct child_entry {
@@ -188,14 +192,20 @@ void survey(walk_state* w, vartab_handle, const var_node* n) {
         ++w->n_elements;
 }
 
-void insert_name(lookup_index* ix, int32_t entry, uint32_t hash, const char* name) {
+void insert_name(lookup_index* ix, const node_entry* e, uint32_t hash, const char* name) {
     name_entry* t = names(ix);
     const size_t n = std::strlen(name);
     uint32_t i = static_cast<uint32_t>(mix(hash)) & ix->name_mask;
     for (; t[i].entry >= 0; i = (i + 1) & ix->name_mask)
-        if (t[i].hash == hash && named(nodes(ix)[t[i].entry].node, name, n))
-            return; // an earlier node has it
-    t[i].entry = entry;
+        if (t[i].hash == hash && named(t[i].node, name, n)) return; // an earlier node has it
+    t[i].entry = static_cast<int32_t>(e - nodes(ix));
+    t[i].node = e->node;
+    t[i].direct = e->direct;
+    t[i].slot = e->slot;
+    t[i].kind = e->kind;
+    t[i].first_slot = e->first_slot;
+    t[i].elements_at = e->elements_at;
+    t[i].elements_n = e->elements_n;
     t[i].hash = hash;
     t[i].length = n > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n);
     if (n <= static_cast<size_t>(name_inline)) std::memcpy(t[i].text, name, n);
@@ -247,15 +257,11 @@ void reached_directly(const lookup_index* ix, const var_node* n, bool first_of_n
 void fill(walk_state* w, vartab_handle h, const var_node* n) {
     lookup_index* ix = w->ix;
     node_entry* e = insert_node(ix, h);
-    const int32_t entry = static_cast<int32_t>(e - nodes(ix));
     e->pre = e->last = w->n_pre++;
     const char* name = static_cast<const char*>(deref(n->name));
-    bool first_of_name = false;
-    if (name != nullptr) {
-        const uint32_t hash = index_name_hash(name, std::strlen(name));
-        insert_name(ix, entry, hash, name);
-        if (n->parent != 0) first_of_name = insert_child(ix, n->parent, h, hash, name);
-    }
+    const uint32_t hash = name != nullptr ? index_name_hash(name, std::strlen(name)) : 0;
+    const bool first_of_name =
+        name != nullptr && n->parent != 0 && insert_child(ix, n->parent, h, hash, name);
     reached_directly(ix, n, first_of_name, e);
     if (n->is_value) {
         const int32_t k = n->u.leaf.kind;
@@ -265,23 +271,26 @@ void fill(walk_state* w, vartab_handle h, const var_node* n) {
         }
         e->counts = k == VARTAB_TYPE_INTEGER && n->dim_code == VARTAB_DIM_SCALAR &&
                     (name == nullptr || may_count(w->counting, name));
-        return;
+    } else {
+        std::memcpy(e->start, w->running, sizeof e->start);
+        if (counted_by_host(n)) hosts(ix)[w->n_hosts++] = h;
+        if (is_array(n)) {
+            e->elements_at = w->n_elements;
+            vartab_handle* list = elements(ix);
+            const var_node* first = node_of(n->first_child);
+            int32_t kind = first->is_value ? first->u.leaf.kind : -1;
+            for (vartab_handle c = n->first_child; c != 0; c = node_of(c)->next) {
+                list[w->n_elements++] = c;
+                const var_node* el = node_of(c);
+                if (!el->is_value || el->u.leaf.kind != kind) kind = -1;
+            }
+            e->elements_n = w->n_elements - e->elements_at;
+            // Leaves of one kind in a row: element i has the slot of the first plus i.
+            e->kind = is_value_kind(kind) ? kind : -1;
+            e->first_slot = is_value_kind(kind) ? w->running[kind] : -1;
+        }
     }
-    std::memcpy(e->start, w->running, sizeof e->start);
-    if (counted_by_host(n)) hosts(ix)[w->n_hosts++] = h;
-    if (!is_array(n)) return;
-    e->elements_at = w->n_elements;
-    vartab_handle* list = elements(ix);
-    int32_t kind = node_of(n->first_child)->is_value ? node_of(n->first_child)->u.leaf.kind : -1;
-    for (vartab_handle c = n->first_child; c != 0; c = node_of(c)->next) {
-        list[w->n_elements++] = c;
-        const var_node* el = node_of(c);
-        if (!el->is_value || el->u.leaf.kind != kind) kind = -1;
-    }
-    e->elements_n = w->n_elements - e->elements_at;
-    // Leaves of one kind in a row: element i has the slot of the first plus i.
-    e->kind = is_value_kind(kind) ? kind : -1;
-    e->first_slot = is_value_kind(kind) ? w->running[kind] : -1;
+    if (name != nullptr) insert_name(ix, e, hash, name);
 }
 
 // The counters that the plain slot count sums must be the leaves really below each node, or
@@ -440,33 +449,49 @@ uint32_t index_name_hash(const char* s, size_t n) {
     return h;
 }
 
-const node_entry* index_find(const lookup_index* ix, const char* name, size_t n, uint32_t hash) {
+namespace {
+
+// A short compare, inline: names are a few characters.
+bool same_chars(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+const name_entry* find_name(const lookup_index* ix, const char* name, size_t n, uint32_t hash) {
     const name_entry* t = names(ix);
     for (uint32_t i = static_cast<uint32_t>(mix(hash)) & ix->name_mask; t[i].entry >= 0;
          i = (i + 1) & ix->name_mask) {
         if (t[i].hash != hash || static_cast<size_t>(t[i].length) != n) continue;
-        const node_entry* e = &nodes(ix)[t[i].entry];
-        if (n <= static_cast<size_t>(name_inline) ? std::memcmp(t[i].text, name, n) == 0
-                                                  : named(e->node, name, n))
-            return e;
+        if (n <= static_cast<size_t>(name_inline) ? same_chars(t[i].text, name, n)
+                                                  : named(t[i].node, name, n))
+            return &t[i];
     }
     return nullptr;
 }
 
+} // namespace
+
+vartab_handle index_find(const lookup_index* ix, const char* name, size_t n) {
+    const name_entry* e = find_name(ix, name, n, index_name_hash(name, n));
+    return e != nullptr ? e->node : 0;
+}
+
 bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int32_t* numbers,
                       int32_t count, int32_t one_based, vartab_handle* leaf, int32_t* slot,
-                      int32_t* kind) {
+                      int32_t* kind, quick_state* q) {
     if (!indexed_mode()) return false;
     const var_table* t = table_of(table);
     if (t == nullptr || t->root == 0) return false;
-    const lookup_index* ix = static_cast<const lookup_index*>(deref(t->index));
+    lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
+    if (q != nullptr) *q = quick_state{t, ix};
     if (!index_fresh(ix, t) || !ix->positions_ok) return false;
     const var_node* root = node_of(t->root);
     if (root->u.st.n_leaves != t->root_stamp) return false; // marked: the general path notes it
-    const node_entry* e = index_find(ix, name, n, index_name_hash(name, n));
+    const name_entry* e = find_name(ix, name, n, index_name_hash(name, n));
     if (e == nullptr || !e->direct) return false;
     if (e->slot >= 0) {
-        *leaf = e->node;
+        if (leaf != nullptr) *leaf = e->node;
         *slot = e->slot;
         *kind = e->kind;
         return true;
@@ -475,7 +500,7 @@ bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int
     int64_t k = static_cast<int64_t>(numbers[0]) - (one_based ? 1 : 0);
     if (k < 0) k = 0;
     if (k >= e->elements_n) return false;
-    *leaf = index_entry_elements(ix, e)[k];
+    if (leaf != nullptr) *leaf = elements(ix)[e->elements_at + k];
     *slot = e->first_slot + static_cast<int32_t>(k);
     *kind = e->kind;
     return true;

@@ -39,14 +39,14 @@
 //                                         vartab_io_value; a caller may write through them
 //          EXPOSED -> NONE                only a new root (vartab_rebuild, a commit that makes
 //                                         one): until then every set walks the whole tree
-//   Build state (var_table.built_gen, rows_print):
+//   Build state (var_table.built_gen, built_rows_gen):
 //          AS_BUILT                       the tree is exactly what a build from the rows gives
 //                                         with the current values (host counts aside): set by a
 //                                         complete build from the root (mark_as_built), kept by
 //                                         an Integer set that changes no count
 //          AS_BUILT -> UNKNOWN            any other build or shape change (a build from a node
 //                                         may leave arrays elsewhere behind the counts it met),
-//                                         rows edited (their fingerprint differs), references
+//                                         rows edited (rows_changed), references
 //                                         EXPOSED
 //     Only AS_BUILT lets an Integer set skip the rebuild under its parent (lookup_set_int.cpp).
 //
@@ -122,6 +122,8 @@ bool leaves_exposed(const var_table* t);
 // The build state: a complete build from the root leaves the tree as the rows build it; any
 // other build ends that state.
 void mark_as_built(vartab_handle table);
+// The rows of the table may have changed (every row operation, the cell setter, a commit).
+void rows_changed(vartab_handle table);
 void clear_as_built(vartab_handle table);
 bool tree_as_built(vartab_handle table);
 bool indexed_mode();
@@ -141,15 +143,22 @@ lookup_index* index_refresh(vartab_handle table, uint64_t counted_at);
 const lookup_index* index_for_lookup(vartab_handle table);
 // The hash of a name of n characters, as the index keys its names.
 uint32_t index_name_hash(const char* name, size_t n);
-// The entry of the first node of that name in pre-order, or null.
-const node_entry* index_find(const lookup_index* ix, const char* name, size_t n, uint32_t hash);
+// The first node of that name (n characters) in pre-order, or 0.
+vartab_handle index_find(const lookup_index* ix, const char* name, size_t n);
 // The value leaf that a reference designates, its slot and kind, when the table's fresh index
 // knows it without any walk: the name's first node is reached directly from the root and is a
-// value leaf, or an array of leaves of one kind whose element the first number selects. False,
-// having changed nothing, when the general lookup must answer (also for every failure).
+// value leaf, or an array of leaves of one kind whose element the first number selects (leaf
+// may be null when only the slot is wanted). False, having changed nothing, when the general
+// lookup must answer (also for every failure).
+// The table and its index as index_quick_leaf found them fresh; valid until the next alloc or
+// realloc hook call or host call.
+struct quick_state {
+    const var_table* t;
+    lookup_index* ix;
+};
 bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int32_t* elements,
                       int32_t count, int32_t one_based, vartab_handle* leaf, int32_t* slot,
-                      int32_t* kind);
+                      int32_t* kind, quick_state* q);
 // The entry of a node of the indexed tree, or null.
 const node_entry* index_entry(const lookup_index* ix, vartab_handle node);
 // The first child of the (non-array) structure node of that name, or 0.
@@ -176,6 +185,9 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
 // synchronisation left them, no real leaf holds a NaN and no value references are out).
 // Answers false, having changed nothing, when the full synchronisation must run.
 bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j);
+// index_push_alone right after index_quick_leaf found the leaf, with nothing called between:
+// its state q is still the table's, fresh, and n is the leaf of slot j.
+bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j);
 // Releases the table's index block (table destruction).
 void index_release(vartab_handle table);
 

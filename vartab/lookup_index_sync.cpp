@@ -51,36 +51,51 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
     return 0;
 }
 
-bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j) {
-    if (!indexed_mode()) return false;
-    acknowledge_marks(table);
-    const var_table* t = table_of(table);
-    lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
-    if (!index_fresh(ix, t) || !ix->positions_ok || !ix->sync_clean ||
-        ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen || leaves_exposed(t))
+// The push itself, once the table's state allows it (t and ix dereferenced, n the leaf).
+bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j) {
+    if (!ix->sync_clean || ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen ||
+        leaves_exposed(t))
         return false;
-    const var_node* n = node_of(leaf);
     const int32_t k = n->u.leaf.kind;
     if (!is_value_kind(k)) return false;
     if (k == VARTAB_TYPE_REAL && n->u.leaf.has_value && std::isnan(n->u.leaf.value.real))
         return false;
-    if (j < 0) j = index_slot(ix, leaf);
     if (j < 0 || t->slots[k] == 0 || j >= t->slot_counts[k]) return false;
 
     // The walk would find every slot but this one equal: their flags go to 0.
+    value_slot* arrays[VARTAB_KINDS] = {nullptr, nullptr, nullptr};
     for (int32_t d = 0; d < ix->n_dirty; ++d) {
         const dirty_slot s = ix->dirty[d];
-        if (t->slots[s.kind] != 0 && s.slot < t->slot_counts[s.kind])
-            slots_of(t->slots[s.kind])[s.slot].changed = 0;
+        if (t->slots[s.kind] == 0 || s.slot >= t->slot_counts[s.kind]) continue;
+        if (arrays[s.kind] == nullptr) arrays[s.kind] = slots_of(t->slots[s.kind]);
+        arrays[s.kind][s.slot].changed = 0;
     }
     ix->n_dirty = 0;
-    value_slot* s = slots_of(t->slots[k]) + j;
+    value_slot* s = (arrays[k] != nullptr ? arrays[k] : slots_of(t->slots[k])) + j;
     if (!refresh_slot(n, s)) return true;
     ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
     const void* v = nullptr;
     if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
-    vartab_hooks()->value_store(t->table_id, k, j, v);
+    hooks_in_force.value_store(t->table_id, k, j, v);
     return true;
+}
+
+bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j) {
+    if (!indexed_mode()) return false;
+    const var_table* t = table_of(table);
+    if (t->root == 0) return false;
+    if (node_of(t->root)->u.st.n_leaves != t->root_stamp) { // marked: the walk takes note
+        acknowledge_marks(table);
+        return false;
+    }
+    lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
+    if (!index_fresh(ix, t) || !ix->positions_ok) return false;
+    if (j < 0) j = index_slot(ix, leaf);
+    return push_one(t, ix, node_of(leaf), j);
+}
+
+bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j) {
+    return push_one(q->t, q->ix, n, j);
 }
 
 } // namespace vartab_detail

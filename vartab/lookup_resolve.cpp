@@ -115,9 +115,7 @@ vartab_handle lookup_in_table(vartab_handle table, const char* name, const int32
     if (used != nullptr) *used = ix;
     vartab_handle found = 0;
     if (ix != nullptr) {
-        const size_t n = std::strlen(name);
-        const node_entry* e = index_find(ix, name, n, index_name_hash(name, n));
-        found = e != nullptr ? e->node : 0;
+        found = index_find(ix, name, std::strlen(name));
     } else {
         found = vartab_find_node(table_of(table)->root, name);
     }

@@ -88,11 +88,22 @@ extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, 
                                                            const void* value) {
     vartab_handle leaf = 0;
     int32_t slot = -1, leaf_kind = -1;
-    const var_table* t = table_of(table);
-    if (name != nullptr && elements != nullptr && value != nullptr && t != nullptr &&
-        t->rows != 0 &&
-        index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind)) {
+    quick_state q;
+    if (name != nullptr && elements != nullptr && value != nullptr &&
+        index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind, &q) &&
+        q.t->rows != 0) {
         if (leaf_kind != kind) return "Value of another kind";
+        if (kind == VARTAB_TYPE_REAL) {
+            // The common write: the value into the leaf, its one slot pushed as the walk would.
+            var_node* node = node_of(leaf);
+            std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
+            node->u.leaf.has_value = 1;
+            const char* m = with_one_based([&]() -> const char* {
+                if (index_push_alone_checked(&q, node, slot)) return nullptr;
+                return vartab_sync_slots(table) == 0 ? nullptr : "Out of memory";
+            });
+            return m;
+        }
         return with_one_based([&] { return set_leaf_value(table, leaf, slot, value); });
     }
     char text[VARTAB_MAX_NAME_N + 1];

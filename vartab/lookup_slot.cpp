@@ -88,10 +88,9 @@ extern "C" const char* vartab_slot_by_name_n_one_based(vartab_handle table, cons
                                                        size_t n, const int32_t* elements,
                                                        int32_t count, int32_t* position,
                                                        int32_t* kind) {
-    vartab_handle leaf = 0;
     int32_t slot = -1, leaf_kind = -1;
     if (name != nullptr && position != nullptr && kind != nullptr &&
-        index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind)) {
+        index_quick_leaf(table, name, n, elements, count, 1, nullptr, &slot, &leaf_kind, nullptr)) {
         *position = slot;
         *kind = leaf_kind;
         return nullptr;

@@ -2,38 +2,12 @@
 #include "vartab/lookup_index.h"
 
 #include <climits>
-#include <cstring>
 
 using namespace vartab_detail;
 
 namespace {
 
 int32_t lookup_mode = VARTAB_LOOKUP_INDEXED;
-
-uint64_t mix64(uint64_t h, uint64_t x) {
-    h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h * 0xff51afd7ed558ccdULL;
-}
-
-// The rows as a build reads them: count, and every field of every row in order.
-uint64_t rows_fingerprint(vartab_handle table) {
-    const var_table* t = table_of(table);
-    uint64_t h = mix64(0, static_cast<uint64_t>(t->row_count));
-    for (int32_t i = 0; i < t->row_count; ++i) {
-        const var_row* r = row_of(row_at(t, i));
-        if (r == nullptr) return 0;
-        uint64_t words[4];
-        static_assert(sizeof words >= VARTAB_ROW_NAME_SIZE, "the name fits the words");
-        std::memset(words, 0, sizeof words);
-        std::memcpy(words, r->name, VARTAB_ROW_NAME_SIZE);
-        for (uint64_t w : words)
-            h = mix64(h, w);
-        h = mix64(h, static_cast<uint32_t>(r->id) | static_cast<uint64_t>(r->type) << 32);
-        h = mix64(h, static_cast<uint32_t>(r->dimension) | static_cast<uint64_t>(r->depth) << 32);
-        h = mix64(h, static_cast<uint32_t>(r->io) | static_cast<uint64_t>(r->parent_id) << 32);
-    }
-    return h | 1; // never 0, which stands for "no build recorded"
-}
 
 int32_t root_leaves(const var_table* t) {
     const var_node* root = node_of(t->root);
@@ -92,11 +66,15 @@ bool leaves_exposed(const var_table* t) {
     return t->exposed_root != 0 && t->exposed_root == t->root;
 }
 
+void rows_changed(vartab_handle table) {
+    var_table* t = table_of(table);
+    if (t != nullptr) ++t->rows_gen;
+}
+
 void mark_as_built(vartab_handle table) {
-    const uint64_t print = rows_fingerprint(table);
     var_table* t = table_of(table);
     t->built_gen = t->shape_gen;
-    t->rows_print = print;
+    t->built_rows_gen = t->rows_gen;
 }
 
 void clear_as_built(vartab_handle table) {
@@ -108,7 +86,7 @@ bool tree_as_built(vartab_handle table) {
     if (t == nullptr || t->root == 0 || t->built_gen == 0 || t->built_gen != t->shape_gen ||
         root_leaves(t) != t->root_stamp || leaves_exposed(t))
         return false;
-    return rows_fingerprint(table) == t->rows_print;
+    return t->rows_gen == t->built_rows_gen;
 }
 
 bool indexed_mode() {
@@ -133,6 +111,7 @@ void vartab_note_node_change(vartab_handle node) {
 
 void vartab_note_table_change(vartab_handle table) {
     table_shape_changed(table);
+    rows_changed(table);
 }
 
 } // extern "C"

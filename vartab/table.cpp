@@ -53,6 +53,7 @@ int32_t vartab_insert_row(vartab_handle table, int32_t position) {
         return -1;
     }
 
+    rows_changed(table);
     var_table* tw = table_of(table);
     tw->rows = rows;
     vartab_handle* handles = handles_of(rows);
@@ -98,6 +99,7 @@ void vartab_delete_row(vartab_handle table, int32_t position) {
     }
     t->row_count = n - 1;
     hook_free(gone, row_size);
+    rows_changed(table);
 }
 
 void vartab_destroy(vartab_handle table) {

@@ -128,7 +128,8 @@ typedef struct var_table {
     int32_t root_stamp;         /* the root's n_leaves as this table last left it */
     vartab_handle exposed_root; /* the root whose leaves value references were handed out for */
     uint64_t built_gen;         /* shape_gen while the tree is what a build from the rows gives */
-    uint64_t rows_print;        /* fingerprint of the rows that build read */
+    uint64_t rows_gen;          /* moves whenever the rows may change */
+    uint64_t built_rows_gen;    /* rows_gen when that build read them */
 } var_table;
 
 typedef struct var_row {
@@ -348,14 +349,16 @@ vartab_handle vartab_lookup_node(vartab_handle root, const char* name, const int
 enum { VARTAB_LOOKUP_INDEXED = 0, VARTAB_LOOKUP_PLAIN = 1 };
 void vartab_set_lookup_mode(int32_t mode);
 int32_t vartab_lookup_mode(void);
-/* Code that changes nodes or leaf values in place, outside the operations of this library,
- * calls this afterwards with the node it changed (or any node of that tree), so that no name
- * index or record of a synchronisation of the table holding that tree is used as if nothing had
- * happened. Like the node operations that do not know their table and change a tree
- * (vartab_free_tree, vartab_take_matching_node), it marks the tree's root: the root's n_leaves
- * becomes negative until the table's next synchronisation counts the tree again. Making or
- * filling a node links it into no tree and marks nothing. Code that
- * changes a table's slots in place calls vartab_note_table_change. */
+/* Code that changes rows, slots or a table's tree in place, outside the operations of this
+ * library, calls vartab_note_table_change afterwards; code that changes nodes or leaf values in
+ * place, outside the operations of this library, calls this afterwards with the node it changed (or
+ * any node of that tree), so that no name index or record of a synchronisation of the table holding
+ * that tree is used as if nothing had happened. Like the node operations that do not know their
+ * table and change a tree (vartab_free_tree, vartab_take_matching_node), it marks the tree's root:
+ * the root's n_leaves becomes negative until the table's next synchronisation counts the tree
+ * again. Making or filling a node links it into no tree and marks nothing. (The row operations of
+ * this library and of its authoring layer take note themselves.) Code that changes a table's slots
+ * in place calls vartab_note_table_change. */
 void vartab_note_node_change(vartab_handle node);
 void vartab_note_table_change(vartab_handle table);
 
