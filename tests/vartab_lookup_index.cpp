@@ -392,6 +392,21 @@ std::vector<std::string> lookups_after_build(vartab_handle t, int64_t fail_at, b
                           std::to_string(vartab_element_count(t, name, numbers, 3)));
             const double v = 9.5;
             out.push_back(message(vartab_set_kind_by_name_one_based(t, name, numbers, 3, R, &v)));
+            // The roads of the exported routines, and an Integer set to the value it holds.
+            const size_t n = std::strlen(name);
+            m = vartab_slot_by_name_n_one_based(t, name, n, numbers, 3, &pos, &kind);
+            out.push_back(message(m) + " " + std::to_string(kind) + ":" + std::to_string(pos));
+            const double w = 8.5;
+            out.push_back(
+                message(vartab_set_kind_by_name_n_one_based(t, name, n, numbers, 3, R, &w)));
+            const int32_t zero[] = {0, 0, 0};
+            const var_node* leaf = node_of(vartab_lookup_node(table_of(t)->root, name, zero, 3, 0));
+            if (leaf != nullptr && leaf->is_value && leaf->u.leaf.kind == I &&
+                leaf->u.leaf.has_value) {
+                const int32_t same = leaf->u.leaf.value.i32;
+                out.push_back(
+                    message(vartab_set_kind_by_name_n_one_based(t, name, n, numbers, 3, I, &same)));
+            }
         }
     });
     for (const std::string& call : hook_recorder::text_lines())
