@@ -24,6 +24,7 @@ int32_t build_and_sync(vartab_handle table) {
         const vartab_handle root = new_root();
         if (root == 0) return -1;
         table_of(table)->root = root;
+        note_counted(table); // the new root's counters are the table's own
     }
     const int32_t built = vartab_build_tree(table, 0, nullptr);
     const int32_t synced = vartab_sync_slots(table);

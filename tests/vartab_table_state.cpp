@@ -31,6 +31,8 @@ vartab_handle block_table(int32_t id) {
     const int64_t ints[] = {3, 7};
     const double reals[] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(vartab_rebuild_with_values(t, ints, reals), 0);
+    // Registered again, as USRUTL_SETCONFIG does with a table's own handle: a new root.
+    EXPECT_EQ(vartab_rebuild_with_values(t, ints, reals), 0);
     return t;
 }
 

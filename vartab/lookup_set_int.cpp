@@ -94,6 +94,7 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     w->u.leaf.value.i32 = v;
     w->u.leaf.has_value = 1;
     const int32_t table_id = t->table_id;
+    const uint64_t shape = t->shape_gen;
     replay.n = 0;
     bool same = true;
     for (int32_t i = first; i < end && same; ++i) {
@@ -106,7 +107,7 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
         replay.answers[replay.n++] = answer;
         t = table_of(table);
         ix = static_cast<const lookup_index*>(deref(t->index));
-        if (!index_fresh(ix, t)) {
+        if (t->shape_gen != shape || !index_fresh(ix, t)) { // the host's answer came with changes
             same = false;
             break;
         }

@@ -116,6 +116,7 @@ int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     const vartab_handle root = new_root();
     if (root == 0) return -1;
     table_of(table)->root = root;
+    note_counted(table); // the new root's counters are the table's own
     if (vartab_build_tree(table, 0, cursor) != 0) {
         // A tree that could not be built whole is no tree: the table is left without one.
         table_of(table)->root = 0;
