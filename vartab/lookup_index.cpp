@@ -422,10 +422,6 @@ lookup_index* build_index(vartab_handle table) {
 
 namespace vartab_detail {
 
-bool index_fresh(const lookup_index* ix, const var_table* t) {
-    return ix != nullptr && ix->built_at == t->shape_gen && ix->root == t->root && t->root != 0;
-}
-
 lookup_index* index_of(vartab_handle table) {
     const var_table* t = table_of(table);
     return t != nullptr ? static_cast<lookup_index*>(deref(t->index)) : nullptr;

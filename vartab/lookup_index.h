@@ -118,7 +118,9 @@ bool acknowledge_marks(vartab_handle table);
 void note_counted(vartab_handle table);
 // Value references to leaves of the table are handed out.
 void expose_leaves(vartab_handle table);
-bool leaves_exposed(const var_table* t);
+inline bool leaves_exposed(const var_table* t) {
+    return t->exposed_root != 0 && t->exposed_root == t->root;
+}
 // The build state: a complete build from the root leaves the tree as the rows build it; any
 // other build ends that state.
 void mark_as_built(vartab_handle table);
@@ -126,13 +128,19 @@ void mark_as_built(vartab_handle table);
 void rows_changed(vartab_handle table);
 void clear_as_built(vartab_handle table);
 bool tree_as_built(vartab_handle table);
-bool indexed_mode();
+// The lookup mode of every table (vartab_set_lookup_mode).
+extern int32_t lookup_mode;
+inline bool indexed_mode() {
+    return lookup_mode == VARTAB_LOOKUP_INDEXED;
+}
 
 // ---- the index (lookup_index.cpp)
 
 // The table's index record, or null; fresh when built for the table's current tree.
 lookup_index* index_of(vartab_handle table);
-bool index_fresh(const lookup_index* ix, const var_table* t);
+inline bool index_fresh(const lookup_index* ix, const var_table* t) {
+    return ix != nullptr && ix->built_at == t->shape_gen && ix->root == t->root && t->root != 0;
+}
 // The index made current after a count of the whole tree at shape_gen counted_at; null when it
 // cannot be had.
 lookup_index* index_refresh(vartab_handle table, uint64_t counted_at);

@@ -5,9 +5,9 @@
 
 using namespace vartab_detail;
 
-namespace {
+int32_t vartab_detail::lookup_mode = VARTAB_LOOKUP_INDEXED;
 
-int32_t lookup_mode = VARTAB_LOOKUP_INDEXED;
+namespace {
 
 int32_t root_leaves(const var_table* t) {
     const var_node* root = node_of(t->root);
@@ -62,10 +62,6 @@ void expose_leaves(vartab_handle table) {
     if (t != nullptr) t->exposed_root = t->root;
 }
 
-bool leaves_exposed(const var_table* t) {
-    return t->exposed_root != 0 && t->exposed_root == t->root;
-}
-
 void rows_changed(vartab_handle table) {
     var_table* t = table_of(table);
     if (t != nullptr) ++t->rows_gen;
@@ -87,10 +83,6 @@ bool tree_as_built(vartab_handle table) {
         root_leaves(t) != t->root_stamp || leaves_exposed(t))
         return false;
     return t->rows_gen == t->built_rows_gen;
-}
-
-bool indexed_mode() {
-    return lookup_mode == VARTAB_LOOKUP_INDEXED;
 }
 
 } // namespace vartab_detail
