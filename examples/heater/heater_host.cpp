@@ -120,10 +120,7 @@ int run() {
     // The layout, as `vartab show heatcf.f --components 3 --inlets 2 ... --set NSEG=4` prints
     // it: NSEG, the number of segments, is the host's input that dimensions TSEG.
     const int32_t segments = 4;
-    vtool::install_host_counts(counts);
-    vtool::table_owner view(vtool::read_source_file(HEATER_CONFIG_SOURCE));
-    vtool::build_layout(view.table, {{"NSEG", segments}});
-    const vtool::layout l = vtool::collect_layout(view.table);
+    const vtool::layout l = vtool::layout_of(HEATER_CONFIG_SOURCE, counts, {{"NSEG", segments}});
     std::printf("\n== the layout of heatcf.f with NSEG = %d\n", segments);
     vtool::print_layout(std::cout, l);
     std::cout.flush();
