@@ -3,6 +3,7 @@
 // never leave an index stale; value references handed out keep every set on the full walk; an
 // Integer set rebuilds only when it changes a count. Each case runs in both lookup modes, which
 // must give the same host calls.
+#include "authoring/authoring.h"
 #include "authoring/commit.h"
 #include "authoring/row_values.h"
 #include "tests/support/vartab_suite.h"
@@ -221,6 +222,39 @@ TEST_P(TableState, IntegerSetsRebuildOnlyWhatTheyChange) {
     // Z gains an element (no value yet) and Y moves on by one.
     EXPECT_EQ(per_mode[0][4], (hook_recorder::lines{"query 1 -2 -> 2", "notice 1 1 6",
                                                     "store 1 1 4 null", "store 1 1 5 9.5"}));
+}
+
+// Rows edited through the library after the last whole build: the next Integer set, even of
+// the value it holds, rebuilds as the plain road does and follows the rows.
+TEST_P(TableState, RowEditsMakeTheNextIntegerSetRebuild) {
+    const std::function<void(vartab_handle)> edits[] = {
+        [](vartab_handle t) { EXPECT_EQ(vartab_move_row(t, 2, 6), 6); }, // X after Y
+        [](vartab_handle t) {
+            vartab_text dim = {0, const_cast<char*>("Scalar")}; // X becomes a scalar
+            vartab_text answer = vartab_set_cell(t, VARTAB_COL_DIMENSION, 2, &dim);
+            vartab_release_text(&answer);
+        },
+        [](vartab_handle t) { vartab_set_config_cell(t, 6, 4, VARTAB_TYPE_INTEGER); }, // Y Integer
+    };
+    for (size_t e = 0; e < sizeof edits / sizeof edits[0]; ++e) {
+        SCOPED_TRACE("edit " + std::to_string(e));
+        std::vector<std::string> seen[2];
+        for (int32_t m = 0; m < 2; ++m) {
+            vartab_set_lookup_mode(m == 0 ? VARTAB_LOOKUP_PLAIN : VARTAB_LOOKUP_INDEXED);
+            const vartab_handle t = block_table(1);
+            table_guard g{t};
+            EXPECT_EQ(message(set_real(t, "Y", 1, 9.5)), "ok");
+            edits[e](t);
+            const uint64_t shape = table_of(t)->shape_gen;
+            hook_recorder::clear();
+            EXPECT_EQ(message(set_int(t, "K", 3)), "ok");
+            seen[m] = hook_recorder::text_lines();
+            seen[m].push_back(dump_tree(t) + " | " + dump_slots(t));
+            EXPECT_NE(table_of(t)->shape_gen, shape); // rebuilt in both modes
+        }
+        vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+        EXPECT_EQ(seen[1], seen[0]);
+    }
 }
 
 } // namespace

@@ -114,6 +114,7 @@ int32_t vartab_move_row(vartab_handle table, int32_t from, int32_t to) {
     for (int32_t i = from; i > to; --i)
         handles[i] = handles[i - 1];
     handles[to] = moving;
+    rows_changed(table);
     return to;
 }
 
