@@ -4,7 +4,9 @@
 #include "tests/tool_fixture.h"
 
 #include <sys/stat.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -266,12 +268,16 @@ TEST_F(check, FilesThatCannotBeReadExitTwoWithAMessageNamingThem) {
 }
 
 TEST_F(check, AnUnreadableFileExitsTwo) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: file modes";
+#else
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string f = copy_fixture("mixer.f");
     ASSERT_EQ(chmod(path(f).c_str(), 0), 0);
     const process_result r = vartab({"check", f});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vartab: mixer.f: Permission denied\n");
+#endif
 }
 
 } // namespace

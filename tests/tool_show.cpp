@@ -164,6 +164,9 @@ TEST_F(show, ASourceThatIsNotValidFortranIsShownWithAWarning) {
 }
 
 TEST_F(show, JsonEscapesFileNamesThatAreNoPlainText) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: file names with quotes, backslashes and control characters";
+#endif
     const std::string name = "we\"ird\\\x01\xff.f";
     put(name, read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/mixer.f"));
     const process_result r = vartab({"show", name, "--json"});

@@ -4,6 +4,7 @@
 // and nothing else is printed. Exit status: 0 success (a passing form, no differences), 1 a
 // finding (a failing form, differences), 2 trouble (an unreadable file, not a configuration
 // source, a bad option).
+#include "tools/report/binary_output.h"
 #include "tools/vartab/commands.h"
 
 #include <CLI/CLI.hpp>
@@ -42,8 +43,11 @@ void add_layout_options(CLI::App* app, vtool::layout_options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vtool::binary_standard_output();
     CLI::App app{"Check, show, create, compare and edit the configuration sources of user models.",
                  "vartab"};
+    // Options are written as on Linux everywhere: "/tmp/x" is a path, not an option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "vartab " ORCARUTL_VERSION);
     app.require_subcommand(1);
     app.footer("Exit status: 0 success, 1 faults found (check, new) or differences (diff), 2 "
