@@ -19,13 +19,13 @@ int64_t refuse(const usrutl_diag_named_call& call, int32_t status) {
 
 int64_t set_named(const usrutl_diag_named_call& call, const void* value) {
     const vartab_handle table = usrutl_current_table();
-    char text[USRUTL_NAME_BUFFER];
+    size_t n = 0;
     if (table == 0) return refuse(call, USRUTL_DIAG_NO_TABLE);
-    if (!usrutl_copy_argument(call.name, call.name_len, text))
+    if (!usrutl_argument_length(call.name, call.name_len, &n))
         return refuse(call, USRUTL_DIAG_LONG_NAME);
     const int32_t numbers[1] = {usrutl_element_number(call.element)};
     const char* message =
-        vartab_set_kind_by_name_one_based(table, text, numbers, 1, call.kind, value);
+        vartab_set_kind_by_name_n_one_based(table, call.name, n, numbers, 1, call.kind, value);
     if (message != nullptr) {
         usrutl_diag_named(&call, USRUTL_DIAG_LOOKUP, message, 0);
         return usrutl_sentinel();
@@ -36,7 +36,7 @@ int64_t set_named(const usrutl_diag_named_call& call, const void* value) {
     bool held = usrutl_index_in_block(call.kind, vartab_kind_count(table, call.kind));
     if (!held) {
         int32_t position = 0, kind = 0;
-        vartab_slot_by_name_one_based(table, text, numbers, 1, &position, &kind);
+        vartab_slot_by_name_n_one_based(table, call.name, n, numbers, 1, &position, &kind);
         index = static_cast<int64_t>(position) + 1;
         held = usrutl_index_in_block(kind, index);
     }
