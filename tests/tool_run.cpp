@@ -23,7 +23,9 @@ class Run : public tool_test {
     std::string expected(const std::string& name) const {
         return read_file(run_dir + "expected/" + name);
     }
-    std::string mixer_block() const { return put("mixer.json", read_file(run_dir + "mixer.json")); }
+    std::string mixer_block() const {
+        return put("mixer.json", read_file(run_dir + "mixer.json"));
+    }
     process_result heater(std::vector<std::string> more) const {
         const std::string block = put("heater.json", read_file(std::string(ORCARUTL_SOURCE_DIR) +
                                                                "/examples/heater/heater.json"));
