@@ -7,7 +7,13 @@
 #include "host/dms.h"
 #include "include/orcarutl/usrutl.h"
 
+/* clang has no copy attribute; its builds (the fuzz targets, ELF only) need none. */
+#if defined(__has_attribute) && __has_attribute(copy)
 #define ORCARUTL_FORTRAN_NAME(upper, lower)                                                        \
     extern "C" ORCARUTL_API decltype(upper) lower __attribute__((alias(#upper), copy(upper)));
+#else
+#define ORCARUTL_FORTRAN_NAME(upper, lower)                                                        \
+    extern "C" ORCARUTL_API decltype(upper) lower __attribute__((alias(#upper)));
+#endif
 
 #endif
