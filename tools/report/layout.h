@@ -41,8 +41,9 @@ struct host_counts {
 // packing query) for every table of the process, until the next call.
 void install_host_counts(const host_counts& counts);
 
-// The largest element count the tools lay out (a host count or an Integer's value): the
-// positional walks behind a listing take time quadratic in the length of one array.
+// The largest element count the tools lay out (a host count or an Integer's value). The layout
+// is read in one walk of the tree; the bound keeps a listing of nested arrays (counts multiply)
+// within the memory of the tool.
 constexpr int32_t max_count = 10000;
 
 // An Integer variable's value given by name (--set NAME=VALUE).
