@@ -129,6 +129,12 @@ source_scan scan_source_file(const std::string& path);
 // text itself.
 layout layout_of(const std::string& file, const host_counts& counts,
                  const std::vector<integer_setting>& settings);
+// The same for rows in hand (an editor's form, say): registered with the version, named with
+// the function name, under the host counts, then the Integer values set in order (throws
+// failure for a value that cannot be set).
+layout layout_of_rows(const std::vector<declared_row>& rows, int64_t version,
+                      const std::string& function_name, const host_counts& counts,
+                      const std::vector<integer_setting>& settings);
 
 // Reads the layout of a table whose tree is built, in one walk of the tree; every row carries
 // the flags of judge_rows.
