@@ -36,8 +36,8 @@ void free_tree_of(vartab_handle table) {
     table_of(table)->root = 0;
 }
 
-// The live record takes every field of the edited one but its tree, slot arrays and name index
-// (which describes that tree); the edited record takes the live table's former rows, so that
+// The live record takes every field of the edited one but its tree, slot arrays, name index and
+// leaf lists (which describe that tree); the edited record takes the live table's former rows, so that
 // destroying it releases them.
 void exchange_rows(var_table* live, var_table* edited) {
     const var_table former = *live;
@@ -47,11 +47,13 @@ void exchange_rows(var_table* live, var_table* edited) {
     std::memcpy(live->slots, former.slots, sizeof live->slots);
     std::memcpy(live->slot_counts, former.slot_counts, sizeof live->slot_counts);
     live->index = former.index;
+    live->walks = former.walks;
     *edited = former;
     edited->root = taken.root;
     std::memcpy(edited->slots, taken.slots, sizeof edited->slots);
     std::memcpy(edited->slot_counts, taken.slot_counts, sizeof edited->slot_counts);
     edited->index = taken.index;
+    edited->walks = taken.walks;
 }
 
 } // namespace

@@ -120,7 +120,11 @@ typedef struct var_table {
     int32_t next_row_id;
     vartab_handle slots[VARTAB_KINDS];
     int32_t slot_counts[VARTAB_KINDS];
-    vartab_handle index; /* name index of the tree (lookup_index.h), 0 until first needed */
+    vartab_handle index;  /* name index of the tree (lookup_index.h), 0 until first needed */
+    int32_t row_capacity; /* row handles the rows block holds (at least row_count); 0 while
+                           * there is no rows block */
+    vartab_handle walks;  /* lists of the value leaves in slot and io order (leaf_lists.h),
+                           * 0 until first needed */
 } var_table;
 
 typedef struct var_row {
