@@ -37,8 +37,8 @@ void free_tree_of(vartab_handle table) {
 }
 
 // The live record takes every field of the edited one but its tree, slot arrays, name index and
-// leaf lists (which describe that tree); the edited record takes the live table's former rows, so that
-// destroying it releases them.
+// leaf lists (which describe that tree); the edited record takes the live table's former rows, so
+// that destroying it releases them.
 void exchange_rows(var_table* live, var_table* edited) {
     const var_table former = *live;
     const var_table taken = *edited;

@@ -328,7 +328,7 @@ void BM_CheckForm(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
-// Every row checked on its own and its name shown, as the tool's check does.
+// Every row checked on its own in a row session, as the tool's check does.
 void BM_CheckEveryRow(benchmark::State& state) {
     const int64_t n = state.range(0);
     const std::string path = source_of(n);
@@ -345,7 +345,7 @@ void BM_CheckEveryRow(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
-// The five cells of every row, as the form and the tool's listing show them.
+// The five cells of every row in a row session, as the tool's listing shows them.
 void BM_CellTexts(benchmark::State& state) {
     const int64_t n = state.range(0);
     const vartab_handle t = mixed_table(n);

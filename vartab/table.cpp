@@ -1,5 +1,6 @@
 // Variable tables and their rows: create, insert, delete, destroy, and the lookups by row id.
 #include "vartab/internal.h"
+#include "vartab/leaf_lists.h"
 #include "vartab/lookup_index.h"
 
 #include <cstdint>
@@ -127,6 +128,7 @@ void vartab_destroy(vartab_handle table) {
     vartab_free_tree(root);
     vartab_free_slots(table);
     index_release(table);
+    leaf_lists_release(table);
     hook_free(table, static_cast<int32_t>(sizeof(var_table)));
 }
 

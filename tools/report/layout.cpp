@@ -82,6 +82,14 @@ void require_readable(const std::string& path) {
     std::fclose(f);
 }
 
+row_session::row_session(vartab_handle table) : session_(vartab_open_row_session(table)) {
+    if (session_ == nullptr) throw failure("out of memory");
+}
+
+row_session::~row_session() {
+    vartab_close_row_session(session_);
+}
+
 vartab_handle read_source_file(const std::string& path) {
     require_readable(path);
     vartab_text p = {0, const_cast<char*>(path.c_str())};
@@ -117,15 +125,21 @@ layout collect_layout(vartab_handle table) {
     l.function_name = name;
 
     const int32_t rows = vartab_row_count(table);
-    for (int32_t r = 0; r < rows; r++) {
-        row_view v;
-        v.row = r + 1;
-        v.name = take_text(vartab_cell_text(table, VARTAB_COL_NAME, r));
-        v.type = take_text(vartab_cell_text(table, VARTAB_COL_TYPE, r));
-        v.dimension = take_text(vartab_cell_text(table, VARTAB_COL_DIMENSION, r));
-        v.depth = std::atoi(take_text(vartab_cell_text(table, VARTAB_COL_DEPTH, r)).c_str());
-        v.io = take_text(vartab_cell_text(table, VARTAB_COL_IO, r));
-        l.rows.push_back(v);
+    {
+        const row_session session(table);
+        const auto cell = [&](int32_t column, int32_t r) {
+            return take_text(vartab_session_cell_text(session.get(), column, r));
+        };
+        for (int32_t r = 0; r < rows; r++) {
+            row_view v;
+            v.row = r + 1;
+            v.name = cell(VARTAB_COL_NAME, r);
+            v.type = cell(VARTAB_COL_TYPE, r);
+            v.dimension = cell(VARTAB_COL_DIMENSION, r);
+            v.depth = std::atoi(cell(VARTAB_COL_DEPTH, r).c_str());
+            v.io = cell(VARTAB_COL_IO, r);
+            l.rows.push_back(v);
+        }
     }
 
     // Row names are unique, so a path names one slot; the lists refer to slots by path.

@@ -19,12 +19,14 @@ int run_check(const std::string& file) {
     const std::vector<int> lines = value_line_numbers(file);
 
     const int32_t n = vartab_row_count(rows.table);
+    const row_session session(rows.table);
     int32_t failing = 0;
     for (int32_t r = 0; r < n; r++) {
-        const std::string message = take_text(vartab_check_row(rows.table, r));
+        const std::string message = take_text(vartab_session_check_row(session.get(), r));
         if (message.empty()) continue;
         failing++;
-        const std::string name = take_text(vartab_cell_text(rows.table, VARTAB_COL_NAME, r));
+        const std::string name =
+            take_text(vartab_session_cell_text(session.get(), VARTAB_COL_NAME, r));
         const size_t at = static_cast<size_t>(r);
         std::cout << file << ':' << (at < lines.size() ? lines[at] : 0) << ": row " << r + 1;
         if (!name.empty()) std::cout << " (" << name << ')';

@@ -59,6 +59,7 @@ int run_new(const std::string& table_file, const std::string& output,
     const std::vector<table_line> lines = read_table_file(table_file, problems);
     table_owner table(vartab_create(0));
     if (table.table == 0) throw failure("out of memory");
+    const row_session session(table.table);
 
     const auto where = [&](int line) { return table_file + ":" + std::to_string(line) + ": "; };
     for (size_t i = 0; i < lines.size(); i++) {
@@ -75,7 +76,8 @@ int run_new(const std::string& table_file, const std::string& output,
             // name in the dimension column is upper-cased to find its row.
             if (c == VARTAB_COL_DIMENSION && !is_dimension_text(text)) text = upper_case(text);
             vartab_text value = {0, text.data()};
-            const std::string message = take_text(vartab_set_cell(table.table, c, r, &value));
+            const std::string message =
+                take_text(vartab_session_set_cell(session.get(), c, r, &value));
             if (!message.empty())
                 problems.push_back(where(lines[i].line) + column_names[c] + " \"" +
                                    lines[i].fields[static_cast<size_t>(c)] +
@@ -84,7 +86,7 @@ int run_new(const std::string& table_file, const std::string& output,
     }
     for (size_t i = 0; i < lines.size(); i++) {
         const int32_t r = static_cast<int32_t>(i);
-        const std::string message = take_text(vartab_check_row(table.table, r));
+        const std::string message = take_text(vartab_session_check_row(session.get(), r));
         if (!message.empty())
             problems.push_back(where(lines[i].line) + "row " + std::to_string(r + 1) + ": " +
                                one_line(message));
