@@ -200,15 +200,15 @@ TEST_P(RowIndex, LeavesBySlotAsTheWalk) {
         expect_leaves_as_the_walk(t.table);
         // A leaf dropped from its chain without a count: the counters no longer match the
         // tree, and the lists must not answer what the walk would not.
-        var_node* root = node_of(table_of(t.table)->root);
-        if (root->first_child != 0 && node_of(root->first_child)->next != 0) {
-            const vartab_handle second = node_of(root->first_child)->next;
-            node_of(root->first_child)->next = node_of(second)->next;
+        const vartab_handle first = node_of(table_of(t.table)->root)->first_child;
+        if (first != 0 && node_of(first)->next != 0) {
+            const vartab_handle second = node_of(first)->next;
+            node_of(first)->next = node_of(second)->next;
             node_of(second)->next = 0;
             vartab_note_tree_change();
             expect_leaves_as_the_walk(t.table);
-            node_of(second)->next = node_of(root->first_child)->next;
-            node_of(root->first_child)->next = second;
+            node_of(second)->next = node_of(first)->next;
+            node_of(first)->next = second;
             vartab_note_tree_change();
         }
     }
