@@ -216,9 +216,25 @@ vartab_handle read_file(const std::string& path) {
 std::vector<static_config_row> config_rows;
 std::vector<std::string> config_names;
 
+std::vector<int64_t> config_answers; // eight per row, as a DATA statement holds them
+
+// The configuration function: a lookup in its table, as the written source does.
 int64_t config(int64_t* nvars, int64_t* icol, int64_t* irow) {
-    return static_config_answer(config_rows.data(), static_cast<int64_t>(config_rows.size()), nvars,
-                                icol, irow);
+    const int64_t n = static_cast<int64_t>(config_rows.size());
+    *nvars = n;
+    if (*irow < 1 || *irow > n || *icol < 1 || *icol > 8) return 0;
+    return config_answers[static_cast<size_t>(8 * (*irow - 1) + (*icol - 1))];
+}
+
+void tabulate_answers() {
+    const int64_t n = static_cast<int64_t>(config_rows.size());
+    config_answers.resize(static_cast<size_t>(8 * n));
+    for (int64_t irow = 1; irow <= n; ++irow)
+        for (int64_t icol = 1; icol <= 8; ++icol) {
+            int64_t nvars = 0;
+            config_answers[static_cast<size_t>(8 * (irow - 1) + (icol - 1))] =
+                static_config_answer(config_rows.data(), n, &nvars, &icol, &irow);
+        }
 }
 
 void scalar_reals(int64_t n) {
@@ -229,6 +245,7 @@ void scalar_reals(int64_t n) {
         config_rows[static_cast<size_t>(i)] = {config_names[static_cast<size_t>(i)].c_str(), 1, -1,
                                                0, 1};
     }
+    tabulate_answers();
 }
 
 // Pairs of an Integer I and a Real X dimensioned by it.
@@ -241,6 +258,7 @@ void arrays_by_own_integer(int64_t n) {
         config_rows[static_cast<size_t>(i)] = {config_names[static_cast<size_t>(i)].c_str(),
                                                integer ? 0 : 1, integer ? -1 : i - 1, 0, 1};
     }
+    tabulate_answers();
 }
 
 void register_rows(benchmark::State& state, void (*rows)(int64_t)) {
@@ -267,6 +285,14 @@ void BM_RegisterScalarReals(benchmark::State& state) {
 
 void BM_RegisterArraysByOwnInteger(benchmark::State& state) {
     register_rows(state, arrays_by_own_integer);
+}
+
+// The same in the plain lookup mode, which makes no name index: the difference is the index's
+// share of registration.
+void BM_RegisterArraysByOwnIntegerWithoutIndex(benchmark::State& state) {
+    vartab_set_lookup_mode(VARTAB_LOOKUP_PLAIN);
+    register_rows(state, arrays_by_own_integer);
+    vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
 }
 
 void BM_InsertThenDeleteRows(benchmark::State& state) {
@@ -520,6 +546,7 @@ void BM_MemoryPerLeaf(benchmark::State& state) {
 
 ROWS(BM_RegisterScalarReals);
 ROWS(BM_RegisterArraysByOwnInteger);
+ROWS(BM_RegisterArraysByOwnIntegerWithoutIndex);
 ROWS(BM_InsertThenDeleteRows);
 ROWS(BM_ReadSource);
 ROWS(BM_WriteSource);

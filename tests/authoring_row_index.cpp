@@ -151,20 +151,31 @@ TEST_P(RowIndex, CellSetterAnswersAsThePlainOne) {
     }
 }
 
+// Dense ids (an array of positions) and ids spread far apart (the hash map).
 TEST_P(RowIndex, RowsByIdAsTheScan) {
-    table_guard t{generated(3, 500)};
-    const int32_t next = table_of(t.table)->next_row_id;
-    row_positions build = row_positions_of(t.table);
-    authoring_detail::row_index pass = authoring_detail::row_index_of(t.table, true);
-    for (int32_t id = -3; id < next + 3; ++id) {
-        const int32_t expected = vartab_row_position(t.table, id);
-        EXPECT_EQ(row_position_by_id(&build, id), expected) << id;
-        int32_t at = -1;
-        const var_row* r = authoring_detail::row_by_id(&pass, id, &at);
-        EXPECT_EQ(r == nullptr ? -1 : at, expected) << id;
+    for (const bool spread : {false, true}) {
+        SCOPED_TRACE(spread ? "spread ids" : "dense ids");
+        table_guard t{generated(3, 500)};
+        if (spread) { // most rows deleted again, so the ids left lie far apart
+            for (int32_t i = 0; i < 4000; ++i)
+                vartab_insert_row(t.table, i % 7 == 0 ? 0 : vartab_row_count(t.table));
+            for (int32_t i = vartab_row_count(t.table) - 1; i >= 0; --i)
+                if (i % 23 != 0) vartab_delete_row(t.table, i);
+            ASSERT_GT(vartab_row_count(t.table), scan_only_rows);
+        }
+        const int32_t next = table_of(t.table)->next_row_id;
+        row_positions build = row_positions_of(t.table);
+        authoring_detail::row_index pass = authoring_detail::row_index_of(t.table, true);
+        for (int32_t id = -3; id < next + 3; ++id) {
+            const int32_t expected = vartab_row_position(t.table, id);
+            EXPECT_EQ(row_position_by_id(&build, id), expected) << id;
+            int32_t at = -1;
+            const var_row* r = authoring_detail::row_by_id(&pass, id, &at);
+            EXPECT_EQ(r == nullptr ? -1 : at, expected) << id;
+        }
+        row_positions_release(&build);
+        authoring_detail::row_index_release(&pass);
     }
-    row_positions_release(&build);
-    authoring_detail::row_index_release(&pass);
 }
 
 // Every position of every list, by the lists and by the walk.
@@ -191,8 +202,8 @@ TEST_P(RowIndex, LeavesBySlotAsTheWalk) {
         // which the lists answer.
         for (int32_t i = 0; i < vartab_row_count(t.table); ++i) {
             const var_row* before = i > 0 ? row_of(row_at(table_of(t.table), i - 1)) : nullptr;
-            const bool member = before != nullptr && before->depth == 0 &&
-                                before->type == VARTAB_TYPE_STRUCT;
+            const bool member =
+                before != nullptr && before->depth == 0 && before->type == VARTAB_TYPE_STRUCT;
             row_of(row_at(table_of(t.table), i))->depth = member ? 1 : 0;
         }
         ASSERT_EQ(vartab_rebuild(t.table, nullptr), 0);

@@ -29,9 +29,16 @@ int32_t default_size_query(int32_t, int32_t) {
 void default_slot_count_notice(int32_t, int32_t, int32_t) {}
 void default_value_store(int32_t, int32_t, int32_t, const void*) {}
 
-host_hooks hooks = {default_alloc,      default_free,       default_deref,
-                    default_realloc,    default_size_query, default_slot_count_notice,
-                    default_value_store};
+} // namespace
+
+host_hooks vartab_detail::active_hooks = {default_alloc,      default_free,
+                                          default_deref,      default_realloc,
+                                          default_size_query, default_slot_count_notice,
+                                          default_value_store};
+
+namespace {
+
+host_hooks& hooks = vartab_detail::active_hooks;
 
 // Moves the block through whatever alloc, deref and free are in force. A failed allocation
 // answers 0 and keeps the old block untouched.

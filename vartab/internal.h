@@ -12,8 +12,12 @@
 
 namespace vartab_detail {
 
+// The hooks in force, the record that vartab_hooks() shows: read here directly, so that the
+// library's own derefs cost one indirect call.
+extern host_hooks active_hooks;
+
 inline void* deref(vartab_handle h) {
-    return h ? vartab_hooks()->deref(h) : nullptr;
+    return h ? active_hooks.deref(h) : nullptr;
 }
 inline var_table* table_of(vartab_handle h) {
     return static_cast<var_table*>(deref(h));
@@ -31,10 +35,10 @@ inline vartab_handle* handles_of(vartab_handle h) {
     return static_cast<vartab_handle*>(deref(h));
 }
 inline vartab_handle hook_alloc(int32_t size) {
-    return vartab_hooks()->alloc(size);
+    return active_hooks.alloc(size);
 }
 inline void hook_free(vartab_handle h, int32_t size) {
-    if (h) vartab_hooks()->free(h, size);
+    if (h) active_hooks.free(h, size);
 }
 
 // The row handle at a position, or 0 (no row array, position out of range).

@@ -16,6 +16,10 @@ constexpr int32_t scan_only_rows = 128;
 
 struct row_positions {
     vartab_handle table = 0;
+    // Ids that lie close together (as a table's ids do, handed out in order) index an array of
+    // positions directly; others go through the hash map.
+    int32_t* direct = nullptr; // position of id low + i, -1 for none
+    int32_t low = 0, span = 0;
     int_map map;
     int32_t lookups = 0;
     bool made = false;
