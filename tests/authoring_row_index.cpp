@@ -6,11 +6,15 @@
 //     rows appended meanwhile;
 //   - row by id: the position maps of the tree build and of the authoring passes against
 //     vartab_row_position;
+//   - the old nodes a rebuild reuses, taken through the index of a long chain of candidates,
+//     against the first fit in chain order (vartab_row_matches_node);
 //   - leaf by slot and by io row: the leaf lists against the counter-guided walk, path texts
 //     included, also with counters that no longer match the tree.
+#include "authoring/commit.h"
 #include "authoring/leaf_walk.h"
 #include "authoring/row_index.h"
 #include "tests/support/vartab_suite.h"
+#include "vartab/candidates.h"
 #include "vartab/leaf_lists.h"
 #include "vartab/row_positions.h"
 
@@ -20,6 +24,7 @@
 #include <vector>
 
 using namespace vartab_detail;
+using table_builder::check_tree;
 
 namespace {
 
@@ -175,6 +180,73 @@ TEST_P(RowIndex, RowsByIdAsTheScan) {
         }
         row_positions_release(&build);
         authoring_detail::row_index_release(&pass);
+    }
+}
+
+TEST_P(RowIndex, RebuildReusesTheFirstFittingNode) {
+    const int32_t seeds = GetParam() == checking_alloc::mode::plain ? 8 : 1;
+    for (int32_t seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        table_guard t{generated(seed, 300)};
+        std::mt19937 rng(seed * 31u);
+        const auto flatten = [&] {
+            for (int32_t i = 0; i < vartab_row_count(t.table); ++i)
+                row_of(row_at(table_of(t.table), i))->depth = rng() % 8 == 0 ? 1 : 0;
+        };
+        flatten();
+        ASSERT_EQ(vartab_rebuild(t.table, nullptr), 0);
+        // Edits: rows deleted, inserted, renamed and retyped, so that many old nodes are left
+        // over and same-named ones of other categories stand in the way.
+        for (int32_t e = 0; e < 120; ++e) {
+            const int32_t n = vartab_row_count(t.table);
+            const int32_t at = static_cast<int32_t>(rng() % static_cast<uint32_t>(n));
+            switch (rng() % 4) {
+            case 0:
+                vartab_delete_row(t.table, at);
+                break;
+            case 1:
+                vartab_insert_row(t.table, at);
+                break;
+            case 2:
+                std::snprintf(row_of(row_at(table_of(t.table), at))->name, VARTAB_ROW_NAME_SIZE,
+                              "%s", names[rng() % 9]);
+                break;
+            default:
+                row_of(row_at(table_of(t.table), at))->type = static_cast<int32_t>(rng() % 4);
+                break;
+            }
+        }
+        flatten();
+        std::vector<vartab_handle> old;
+        for (vartab_handle h = node_of(table_of(t.table)->root)->first_child; h != 0;
+             h = node_of(h)->next)
+            old.push_back(h);
+        ASSERT_GT(old.size(), static_cast<size_t>(searched_candidates));
+        std::vector<vartab_handle> expected; // per top-level row: the first fit, or 0
+        for (int32_t i = 0; i < vartab_row_count(t.table); ++i) {
+            const vartab_handle row = row_at(table_of(t.table), i);
+            if (row_of(row)->depth < 0) break;
+            if (row_of(row)->depth != 0) continue;
+            vartab_handle fit = 0;
+            for (size_t k = 0; k < old.size(); ++k)
+                if (vartab_row_matches_node(row, old[k])) {
+                    fit = old[k];
+                    old.erase(old.begin() + static_cast<std::ptrdiff_t>(k));
+                    break;
+                }
+            expected.push_back(fit);
+        }
+        ASSERT_EQ(vartab_refresh(t.table), 0);
+        size_t k = 0;
+        for (vartab_handle h = node_of(table_of(t.table)->root)->first_child; h != 0;
+             h = node_of(h)->next, ++k) {
+            ASSERT_LT(k, expected.size());
+            if (expected[k] != 0) {
+                EXPECT_EQ(h, expected[k]) << "child " << k;
+            }
+        }
+        EXPECT_EQ(k, expected.size());
+        EXPECT_EQ(check_tree(t.table), "");
     }
 }
 

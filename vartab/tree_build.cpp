@@ -4,6 +4,7 @@
 // A failed allocation never leaves a half-built node linked: a node made in this build is
 // released again, a reused node stays in place with what it still has, and the operation
 // answers its failure value. Element chains are walked in loops; recursion goes by depth only.
+#include "vartab/candidates.h"
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
 #include "vartab/row_positions.h"
@@ -277,6 +278,8 @@ int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int3
     node_of(node)->first_child = 0;
     vartab_handle tail = 0;
     int32_t failed = 0;
+    candidate_index index;
+    candidates_open(&index, candidates);
 
     for (int32_t pos = p + 1; pos < table_of(table)->row_count; ++pos) {
         const vartab_handle child_row = row_at(table_of(table), pos);
@@ -284,19 +287,7 @@ int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int3
         if (cr->depth > d + 1) continue;
         if (cr->depth <= d) break;
 
-        vartab_handle before = 0;
-        vartab_handle cand = candidates;
-        while (cand != 0 && !node_fits_row(node_of(cand), cr)) {
-            before = cand;
-            cand = node_of(cand)->next;
-        }
-        if (cand != 0) {
-            const vartab_handle after = node_of(cand)->next;
-            if (before != 0)
-                node_of(before)->next = after;
-            else
-                candidates = after;
-        }
+        const vartab_handle cand = candidates_take(&index, &candidates, cr);
         const vartab_handle built = build_variable(c, child_row, node, cand, pos);
         if (built == 0) {
             // Keep what exists: the reused node (consistent, if incomplete) and the candidates
@@ -308,6 +299,7 @@ int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int3
         append_child(node, &tail, built);
     }
 
+    candidates_close(&index);
     if (failed) {
         set_link(node, tail, candidates);
         return -1;
