@@ -362,10 +362,12 @@ void BM_CheckEveryRow(benchmark::State& state) {
     per_row(
         state, n, list_walk_baseline(n), [] {},
         [&] {
+            vartab_row_session* session = vartab_open_row_session(t);
             for (int32_t r = 0; r < n; ++r) {
-                vartab_text m = vartab_check_row(t, r);
+                vartab_text m = vartab_session_check_row(session, r);
                 vartab_release_text(&m);
             }
+            vartab_close_row_session(session);
         });
     vartab_destroy(t);
     std::remove(path.c_str());
@@ -378,11 +380,13 @@ void BM_CellTexts(benchmark::State& state) {
     per_row(
         state, n, list_walk_baseline(n), [] {},
         [&] {
+            vartab_row_session* session = vartab_open_row_session(t);
             for (int32_t r = 0; r < n; ++r)
                 for (int32_t c = 0; c < 5; ++c) {
-                    vartab_text s = vartab_cell_text(t, c, r);
+                    vartab_text s = vartab_session_cell_text(session, c, r);
                     vartab_release_text(&s);
                 }
+            vartab_close_row_session(session);
         });
     vartab_destroy(t);
 }
@@ -546,6 +550,17 @@ void BM_MemoryPerLeaf(benchmark::State& state) {
 
 ROWS(BM_RegisterScalarReals);
 ROWS(BM_RegisterArraysByOwnInteger);
+// The most rows a configuration function may declare.
+BENCHMARK(BM_RegisterScalarReals)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterArraysByOwnInteger)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 ROWS(BM_RegisterArraysByOwnIntegerWithoutIndex);
 ROWS(BM_InsertThenDeleteRows);
 ROWS(BM_ReadSource);
