@@ -43,11 +43,17 @@ candidate_index::entry* slot_for(candidate_index* x, const char* name, int32_t c
     }
 }
 
-// The search from the head, as the build has always made it.
-vartab_handle take_searched(vartab_handle* head, const var_row* r) {
+// The search from the head, as the build has always made it, over at most limit candidates:
+// answers the first that fits (taken out of the chain), 0 for none, or sets *beyond when the
+// limit was reached first.
+vartab_handle take_searched(vartab_handle* head, const var_row* r, int32_t limit, bool* beyond) {
     vartab_handle before = 0;
     vartab_handle cand = *head;
-    while (cand != 0 && !node_fits_row(node_of(cand), r)) {
+    for (int32_t steps = 0; cand != 0 && !node_fits_row(node_of(cand), r); ++steps) {
+        if (steps == limit) {
+            *beyond = true;
+            return 0;
+        }
         before = cand;
         cand = node_of(cand)->next;
     }
@@ -100,17 +106,26 @@ bool build(candidate_index* x, vartab_handle head, int32_t n) {
 
 } // namespace
 
-void candidates_open(candidate_index* x, vartab_handle head) {
+void candidates_open(candidate_index* x, vartab_handle) {
     *x = candidate_index{};
-    int64_t n = 0;
-    for (vartab_handle h = head; h != 0; h = node_of(h)->next)
-        ++n;
-    if (n <= searched_candidates || n > INT32_MAX / 16) return;
-    if (!build(x, head, static_cast<int32_t>(n))) candidates_close(x);
 }
 
 vartab_handle candidates_take(candidate_index* x, vartab_handle* head, const var_row* r) {
-    if (x->count == 0) return take_searched(head, r);
+    if (x->count == 0) {
+        bool beyond = false;
+        const vartab_handle found =
+            take_searched(head, r, x->given_up ? INT32_MAX : searched_candidates, &beyond);
+        if (!beyond) return found;
+        // A long search: the chain as it now stands gets its index, or is searched to its end.
+        int64_t n = 0;
+        for (vartab_handle h = *head; h != 0; h = node_of(h)->next)
+            ++n;
+        if (n > INT32_MAX / 16 || !build(x, *head, static_cast<int32_t>(n))) {
+            candidates_close(x);
+            x->given_up = true;
+            return take_searched(head, r, INT32_MAX, &beyond);
+        }
+    }
     const row_name name = name_of_row(r);
     const int32_t category = category_of_row(r);
     candidate_index::entry* e = slot_for(x, name.text, category, hash_of(name.text, category));
