@@ -211,6 +211,17 @@ vartab_handle read_file(const std::string& path) {
     return vartab_read_source(&p);
 }
 
+// The mixed table's source file and the table read from it, for one benchmark.
+struct read_table {
+    std::string path;
+    vartab_handle table;
+    explicit read_table(int64_t n) : path(source_of(n)), table(read_file(path)) {}
+    ~read_table() {
+        vartab_destroy(table);
+        std::remove(path.c_str());
+    }
+};
+
 // ---------------------------------------------------------------- configuration functions
 
 std::vector<static_config_row> config_rows;
@@ -325,52 +336,43 @@ void BM_ReadSource(benchmark::State& state) {
 
 void BM_WriteSource(benchmark::State& state) {
     const int64_t n = state.range(0);
-    const std::string path = source_of(n);
-    const std::string bytes = file_bytes(path);
-    const vartab_handle t = read_file(path);
-    vartab_text p = {0, const_cast<char*>(path.c_str())};
+    const read_table r(n);
+    const std::string bytes = file_bytes(r.path);
+    vartab_text p = {0, const_cast<char*>(r.path.c_str())};
     per_row(
-        state, n, write_baseline(bytes, path), [] {},
+        state, n, write_baseline(bytes, r.path), [] {},
         [&] {
-            if (vartab_write_source(t, &p) != 0) state.SkipWithError("writing failed");
+            if (vartab_write_source(r.table, &p) != 0) state.SkipWithError("writing failed");
         });
-    vartab_destroy(t);
-    std::remove(path.c_str());
 }
 
 // The table as the reader gives it, so the check finds parent links to judge.
 void BM_CheckForm(benchmark::State& state) {
     const int64_t n = state.range(0);
-    const std::string path = source_of(n);
-    const vartab_handle t = read_file(path);
+    const read_table r(n);
     per_row(
         state, n, list_walk_baseline(n), [] {},
         [&] {
-            vartab_text r = vartab_check_form(t);
-            if (r.text == nullptr || r.text[0] != '\0') state.SkipWithError("form fails");
-            vartab_release_text(&r);
+            vartab_text m = vartab_check_form(r.table);
+            if (m.text == nullptr || m.text[0] != '\0') state.SkipWithError("form fails");
+            vartab_release_text(&m);
         });
-    vartab_destroy(t);
-    std::remove(path.c_str());
 }
 
 // Every row checked on its own in a row session, as the tool's check does.
 void BM_CheckEveryRow(benchmark::State& state) {
     const int64_t n = state.range(0);
-    const std::string path = source_of(n);
-    const vartab_handle t = read_file(path);
+    const read_table t(n);
     per_row(
         state, n, list_walk_baseline(n), [] {},
         [&] {
-            vartab_row_session* session = vartab_open_row_session(t);
+            vartab_row_session* session = vartab_open_row_session(t.table);
             for (int32_t r = 0; r < n; ++r) {
                 vartab_text m = vartab_session_check_row(session, r);
                 vartab_release_text(&m);
             }
             vartab_close_row_session(session);
         });
-    vartab_destroy(t);
-    std::remove(path.c_str());
 }
 
 // The five cells of every row in a row session, as the tool's listing shows them.
