@@ -6,6 +6,7 @@
 // version) must lie in the 32-bit range, or the reading fails as it does for a value that does
 // not start as a number; a Hollerith item ends at the end of its line whatever its count says;
 // a row name keeps its first 16 characters and the rest of a longer item is read and dropped.
+#include "authoring/file_ops.h"
 #include "authoring/internal.h"
 #include "authoring/row_index.h"
 
@@ -183,7 +184,7 @@ bool read_row(reader* r, vartab_handle table, int32_t position, bool by_position
 // The reading shared by both entry points. Answers true when the whole source was read.
 bool read_into(vartab_handle table, const char* path, bool fresh) {
     reader r;
-    r.src.file = fopen(path, "r");
+    r.src.file = open_file_for_reading(path);
     r.src.column = 0;
     if (r.src.file == nullptr) return false;
     row_index rows = row_index_of(table, true);
