@@ -7,7 +7,18 @@
 #include "host/dms.h"
 #include "include/orcarutl/usrutl.h"
 
+/* gcc takes the attributes over with copy; a compiler without it (clang 14, which builds the
+ * fuzz targets for ELF, where the alias needs nothing more) makes the plain alias. */
+#if defined(__has_attribute)
+#if __has_attribute(copy)
+#define ORCARUTL_ALIAS_OF(upper) alias(#upper), copy(upper)
+#endif
+#endif
+#ifndef ORCARUTL_ALIAS_OF
+#define ORCARUTL_ALIAS_OF(upper) alias(#upper)
+#endif
+
 #define ORCARUTL_FORTRAN_NAME(upper, lower)                                                        \
-    extern "C" ORCARUTL_API decltype(upper) lower __attribute__((alias(#upper), copy(upper)));
+    extern "C" ORCARUTL_API decltype(upper) lower __attribute__((ORCARUTL_ALIAS_OF(upper)));
 
 #endif

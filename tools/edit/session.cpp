@@ -184,8 +184,9 @@ json state_json(session& s) {
     state["settings"] = s.settings;
     json integers = json::array();
     for (int32_t r = 0; r < n; r++)
-        if (take_text(vartab_cell_text(s.table, VARTAB_COL_TYPE, r)) == "Integer") {
-            const std::string row_name = take_text(vartab_cell_text(s.table, VARTAB_COL_NAME, r));
+        if (take_text(vartab_session_cell_text(cells.get(), VARTAB_COL_TYPE, r)) == "Integer") {
+            const std::string row_name =
+                take_text(vartab_session_cell_text(cells.get(), VARTAB_COL_NAME, r));
             if (!row_name.empty()) integers.push_back(row_name);
         }
     state["integers"] = integers;
