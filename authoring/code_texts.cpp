@@ -2,6 +2,7 @@
 // text of every form cell, and the choice lists of the coded columns.
 #include "authoring/internal.h"
 #include "authoring/row_index.h"
+#include "vartab/lookup_index.h"
 
 #include <cstring>
 
@@ -188,6 +189,7 @@ vartab_text cell_text_in(row_index* x, int32_t column, int32_t row) {
         const var_row* named = row_by_id(x, r->dimension);
         if (named != nullptr && named->name[0] != '\0') return row_name(named);
         r->dimension = VARTAB_DIM_SCALAR; // showing the cell repairs a dangling dimension
+        vartab_detail::rows_changed(x->table);
         s = "Scalar";
         break;
     }

@@ -2,6 +2,7 @@
 // row and form checks that repair parent links as they go.
 #include "authoring/internal.h"
 #include "authoring/row_index.h"
+#include "vartab/lookup_index.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,7 @@ vartab_text set_cell_in(row_index* x, int32_t column, int32_t row, const vartab_
     if (row < 0 || row >= t->row_count) return fixed_text(msg_invalid_row);
     var_row* r = row_record(t, row);
     if (r == nullptr) return no_text();
+    vartab_detail::rows_changed(x->table);
     const char* text = value ? value->text : nullptr;
 
     switch (column) {

@@ -279,7 +279,8 @@ TEST_P(RowIndex, LeavesBySlotAsTheWalk) {
             row_of(row_at(table_of(t.table), i))->depth = member ? 1 : 0;
         }
         ASSERT_EQ(vartab_rebuild(t.table, nullptr), 0);
-        ASSERT_GT(node_of(table_of(t.table)->root)->u.st.n_leaves, 2 * small_tree);
+        const var_node* root = node_of(table_of(t.table)->root);
+        ASSERT_GT(root->u.st.n_int + root->u.st.n_real + root->u.st.n_char, 2 * small_tree);
         expect_leaves_as_the_walk(t.table);
         // A leaf dropped from its chain without a count: the counters no longer match the
         // tree, and the lists must not answer what the walk would not.
@@ -288,11 +289,11 @@ TEST_P(RowIndex, LeavesBySlotAsTheWalk) {
             const vartab_handle second = node_of(first)->next;
             node_of(first)->next = node_of(second)->next;
             node_of(second)->next = 0;
-            vartab_note_tree_change();
+            vartab_note_table_change(t.table);
             expect_leaves_as_the_walk(t.table);
             node_of(second)->next = node_of(first)->next;
             node_of(first)->next = second;
-            vartab_note_tree_change();
+            vartab_note_table_change(t.table);
         }
     }
 }

@@ -121,7 +121,7 @@ vartab_handle make_lists(vartab_handle table) {
     lists_header h;
     std::memset(&h, 0, sizeof h);
     h.exact = exact;
-    h.built_at = tree_generation();
+    h.built_at = table_of(table)->shape_gen;
     h.root = root;
     int64_t total = 0;
     if (exact) {
@@ -151,9 +151,13 @@ lists_header* header_of(vartab_handle block) {
 vartab_handle leaf_lists_find(vartab_handle table, leaf_list list, int32_t n, bool* answered) {
     *answered = false;
     const var_table* t = table_of(table);
-    if (t == nullptr || t->root == 0 || node_of(t->root)->u.st.n_leaves <= small_tree) return 0;
+    if (t == nullptr || t->root == 0) return 0;
+    acknowledge_marks(table); // a node operation without its table changed the tree
+    t = table_of(table);
+    const var_node* root = node_of(t->root); // (n_leaves may carry a mark: the kinds do not)
+    if (root->u.st.n_int + root->u.st.n_real + root->u.st.n_char <= small_tree) return 0;
     const lists_header* h = t->walks != 0 ? header_of(t->walks) : nullptr;
-    if (h == nullptr || h->built_at != tree_generation() || h->root != t->root) {
+    if (h == nullptr || h->built_at != t->shape_gen || h->root != t->root) {
         leaf_lists_release(table);
         const vartab_handle fresh = make_lists(table);
         if (fresh == 0) return 0;

@@ -4,8 +4,8 @@
 // table's walks handle, made on first demand for a tree of more than small_tree leaves and
 // released with the table.
 //
-// The lists answer only what the counter-guided walk would: they are made for one tree
-// generation and root, and only when every structure node's counters equal what its subtree
+// The lists answer only what the counter-guided walk would: they are made for one shape
+// generation of the table and one root, and only when every structure node's counters equal what its subtree
 // holds (the walk follows the counters, so where they disagree it may answer otherwise); in
 // every other case the caller walks.
 #ifndef ORCARUTL_VARTAB_LEAF_LISTS_H

@@ -74,6 +74,7 @@ int32_t vartab_insert_row(vartab_handle table, int32_t position) {
         return -1;
     }
 
+    rows_changed(table);
     var_table* tw = table_of(table);
     vartab_handle* handles = handles_of(tw->rows);
     std::memmove(handles + position + 1, handles + position,
@@ -103,6 +104,7 @@ void vartab_delete_row(vartab_handle table, int32_t position) {
                  static_cast<size_t>(n - 1 - position) * sizeof *handles);
     t->row_count = n - 1;
     hook_free(gone, row_size);
+    rows_changed(table);
     // A block four times larger than its rows gives half back; one that cannot be had keeps
     // the larger block, which holds the rows all the same.
     const int32_t capacity = row_array_capacity(table_of(table));
@@ -121,6 +123,7 @@ int32_t vartab_move_row(vartab_handle table, int32_t from, int32_t to) {
     for (int32_t i = from; i > to; --i)
         handles[i] = handles[i - 1];
     handles[to] = moving;
+    rows_changed(table);
     return to;
 }
 
@@ -140,7 +143,7 @@ void vartab_destroy(vartab_handle table) {
     t->row_capacity = 0;
     vartab_handle root = t->root;
     t->root = 0;
-    vartab_free_tree(root);
+    release_tree(root);
     vartab_free_slots(table);
     index_release(table);
     leaf_lists_release(table);

@@ -156,8 +156,8 @@ TEST_F(Edit, InsertDeleteAndMoveAndTheLayoutFollows) {
                                                  "RATE", "TAG"}));
     EXPECT_EQ(last["rows"][3]["dimension"], "NC");
     EXPECT_EQ(last["rows"][3]["problem"],
-              "dimension NC: a row at or after this one; an Integer row before it must give the "
-              "count");
+              "dimension \"NC\": names row 5 (NC), which comes after this row: its value is not "
+              "known when the array is built, so the array has no elements");
     ok("move", {{"from", 4}, {"to", 0}});
     EXPECT_EQ(last["rows"][4]["problem"], "");
 
@@ -187,6 +187,10 @@ TEST_F(Edit, SaveWritesWhatNewWritesAndShowsTheDiffFirst) {
     open("mixer.f");
     ok("insert", {{"row", 2}});
     ok("cell", {{"row", 2}, {"column", 0}, {"text", "P"}});
+    // A layout that changes under the same version is warned of.
+    const std::string warning =
+        ok("preview", json::object())["diff"]["version_warning"].get<std::string>();
+    EXPECT_NE(warning.find("the version stays 7"), std::string::npos) << warning;
     ok("function", {{"name", "mixer2"}, {"version", 42}});
     EXPECT_EQ(last["function"]["name"], "MIXER2");
 
@@ -196,6 +200,7 @@ TEST_F(Edit, SaveWritesWhatNewWritesAndShowsTheDiffFirst) {
     EXPECT_EQ(diff["function"], "MIXER2");
     EXPECT_EQ(diff["version"], 42);
     EXPECT_EQ(diff["problems"], json::array());
+    EXPECT_EQ(diff["version_warning"], "");
     EXPECT_EQ(
         diff["lines"],
         (json{"added variable P: Real, Scalar, depth 0, Input Only", "moved real slot T: 2 -> 3",

@@ -42,8 +42,9 @@ struct host_counts {
 // packing query) for every table of the process, until the next call.
 void install_host_counts(const host_counts& counts);
 
-// The largest element count the tools lay out (a host count or an Integer's value). The walks
-// behind a listing are linear; the bound keeps a mistyped count from asking for gigabytes.
+// The largest element count the tools lay out (a host count or an Integer's value). The layout
+// is read in walks linear in the slots; the bound keeps a mistyped count from asking for
+// gigabytes (counts of nested arrays multiply).
 constexpr int32_t max_count = 1000000;
 
 // An Integer variable's value given by name (--set NAME=VALUE).
@@ -143,6 +144,12 @@ source_scan scan_source_file(const std::string& path);
 // text itself.
 layout layout_of(const std::string& file, const host_counts& counts,
                  const std::vector<integer_setting>& settings);
+// The same for rows in hand (an editor's form, say): registered with the version, named with
+// the function name, under the host counts, then the Integer values set in order (throws
+// failure for a value that cannot be set).
+layout layout_of_rows(const std::vector<declared_row>& rows, int64_t version,
+                      const std::string& function_name, const host_counts& counts,
+                      const std::vector<integer_setting>& settings);
 
 // Reads the layout of a table whose tree is built, in one walk of the tree; every row carries
 // the flags of judge_rows.
