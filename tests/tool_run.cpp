@@ -94,7 +94,7 @@ TEST_F(Run, BadBlockFilesAreToldByFileAndLine) {
         {"{\n  \"values\": {\"FEEDS\": 1}\n}\n",
          "block.json:2: \"FEEDS\" is a structure: give values of its members"},
         {"{\n  \"components\": -1\n}\n",
-         "block.json:2: \"components\" must be a whole number from 0 to 10000, not -1"},
+         "block.json:2: \"components\" must be a whole number from 0 to 1000000, not -1"},
         {"{\n  \"inlets\": {\"steam\": 1}\n}\n",
          "block.json:2: unknown port kind \"steam\" in \"inlets\" (known: material, heat, work)"},
         {"{\n  \"outlet\": {}\n}\n", "block.json:2: unknown member \"outlet\" (known: components, "
