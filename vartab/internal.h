@@ -95,6 +95,9 @@ bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 // when it has one, its kind and value. Answers changed.
 int32_t refresh_slot(const var_node* leaf, value_slot* s);
 
+// vartab_free_tree, answering the number of nodes it released.
+int64_t free_tree_counted(vartab_handle start);
+
 // 1 when the row's own node is a value leaf (scalar, not a Struct).
 inline int32_t row_is_value(const var_row* r) {
     return r->type != VARTAB_TYPE_STRUCT && r->dimension == VARTAB_DIM_SCALAR;

@@ -111,11 +111,12 @@ int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     const vartab_handle root = new_root();
     if (root == 0) return -1;
     table_of(table)->root = root;
-    if (vartab_build_tree(table, 0, cursor) != 0) {
+    const int32_t built = vartab_build_tree(table, 0, cursor);
+    if (built != 0) {
         // A tree that could not be built whole is no tree: the table is left without one.
         table_of(table)->root = 0;
         vartab_free_tree(root);
-        return -1;
+        return built;
     }
     return vartab_sync_slots(table);
 }

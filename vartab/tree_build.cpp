@@ -13,12 +13,43 @@ using namespace vartab_detail;
 
 namespace {
 
+// What one build may still add: the nodes of the table's tree (counted when first needed, -1
+// until then) against VARTAB_MAX_ELEMENTS, and whether a limit refused the build.
+struct build_budget {
+    vartab_handle table;
+    int64_t nodes;
+    int32_t refused;
+};
+
+build_budget budget_for(vartab_handle table, int64_t nodes) {
+    return build_budget{table, nodes, 0};
+}
+
+// Takes room for count new nodes; false, marking the build refused, when the tree would then
+// hold more than VARTAB_MAX_ELEMENTS nodes.
+bool budget_take(build_budget* b, int64_t count) {
+    if (b->nodes < 0) b->nodes = vartab_node_count(table_of(b->table)->root);
+    if (count > VARTAB_MAX_ELEMENTS - b->nodes) {
+        b->refused = 1;
+        return false;
+    }
+    b->nodes += count;
+    return true;
+}
+
+// Releases a chain as vartab_free_tree does and gives its nodes back to the budget.
+void budget_free(build_budget* b, vartab_handle chain) {
+    const int64_t freed = free_tree_counted(chain);
+    if (b->nodes >= 0) b->nodes -= freed;
+}
+
 vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
                              vartab_handle existing, int32_t* count_table, value_cursor* cursor,
-                             int32_t row_position);
+                             int32_t row_position, build_budget* budget);
 int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle row,
-                       int32_t* count_table, value_cursor* cursor);
-int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
+                       int32_t* count_table, value_cursor* cursor, build_budget* budget);
+int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                   build_budget* budget);
 
 // Count tables up to this many rows live on the stack; larger ones on the work heap.
 constexpr int32_t stack_count_entries = 128;
@@ -69,7 +100,18 @@ int32_t element_fits_row(const var_node* e, const var_row* r) {
 // Makes the node's chain of elements hold n elements (n -1: keep the existing ones, add none),
 // builds the members of Struct elements and takes initial values. Answers 0 or -1.
 int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle row, int32_t n,
-                       int32_t* count_table, value_cursor* cursor) {
+                       int32_t* count_table, value_cursor* cursor, build_budget* budget) {
+    // A count that the cap cannot hold is refused before a single element is made.
+    if (n > 0) {
+        int64_t have = 0;
+        for (vartab_handle e = node_of(node)->first_child; e != 0 && have < n; e = node_of(e)->next)
+            ++have;
+        if (n > have && !budget_take(budget, 0)) return -1;
+        if (n - have > VARTAB_MAX_ELEMENTS - budget->nodes) {
+            budget->refused = 1;
+            return -1;
+        }
+    }
     vartab_handle prev = 0;
     vartab_handle cur = node_of(node)->first_child;
     int32_t i = 0;
@@ -77,11 +119,11 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
         if (n != -1 && i == n) break;
         if (cur != 0 && !element_fits_row(node_of(cur), row_of(row))) {
             set_link(node, prev, 0);
-            vartab_free_tree(cur);
+            budget_free(budget, cur);
             cur = 0;
         }
         if (cur == 0) {
-            if (n == -1) break;
+            if (n == -1 || !budget_take(budget, 1)) break;
             cur = vartab_new_node(row, node, i);
             if (cur == 0) return -1;
             set_link(node, prev, cur);
@@ -91,14 +133,15 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
             e->u.leaf.io = row_of(row)->io;
             if (cursor != nullptr) take_initial_value(e, cursor);
         } else if (row_of(row)->type == VARTAB_TYPE_STRUCT) {
-            if (build_children(table, cur, row, count_table, cursor) != 0) return -1;
+            if (build_children(table, cur, row, count_table, cursor, budget) != 0) return -1;
         }
         prev = cur;
         cur = node_of(cur)->next;
     }
+    if (budget->refused) return -1;
     if (cur != 0) {
         set_link(node, prev, 0);
-        vartab_free_tree(cur);
+        budget_free(budget, cur);
     }
     return 0;
 }
@@ -179,17 +222,19 @@ extern "C" {
 
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
     tree_changed();
-    const int32_t result = build_tree(table, start, cursor);
+    build_budget budget = budget_for(table, -1);
+    const int32_t result = build_tree(table, start, cursor, &budget);
     tree_changed();
-    return result;
+    return budget.refused ? VARTAB_BUILD_REFUSED : result;
 }
 
 vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position) {
     tree_changed();
+    build_budget budget = budget_for(table, -1);
     const vartab_handle node =
-        build_variable(table, row, parent, existing, count_table, cursor, row_position);
+        build_variable(table, row, parent, existing, count_table, cursor, row_position, &budget);
     tree_changed();
     return node;
 }
@@ -197,9 +242,10 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
 int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
                               int32_t* count_table, value_cursor* cursor) {
     tree_changed();
-    const int32_t result = build_children(table, node, row, count_table, cursor);
+    build_budget budget = budget_for(table, -1);
+    const int32_t result = build_children(table, node, row, count_table, cursor, &budget);
     tree_changed();
-    return result;
+    return budget.refused ? VARTAB_BUILD_REFUSED : result;
 }
 
 } // extern "C"
@@ -208,10 +254,11 @@ namespace {
 
 vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
                              vartab_handle existing, int32_t* count_table, value_cursor* cursor,
-                             int32_t row_position) {
+                             int32_t row_position, build_budget* budget) {
     if (table == 0 || row == 0) return 0;
     vartab_handle node = existing;
     if (node == 0) {
+        if (!budget_take(budget, 1)) return 0;
         node = vartab_new_node(row, parent, -1);
         if (node == 0) return 0;
     }
@@ -233,19 +280,19 @@ vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_hand
     int32_t failed;
     if (r->dimension == VARTAB_DIM_SCALAR) {
         failed = r->type == VARTAB_TYPE_STRUCT
-                     ? build_children(table, node, row, count_table, cursor)
+                     ? build_children(table, node, row, count_table, cursor, budget)
                      : 0;
     } else {
         const int32_t count = element_count(table, r, count_table);
-        failed = build_elements(table, node, row, count, count_table, cursor);
+        failed = build_elements(table, node, row, count, count_table, cursor, budget);
     }
     if (failed == 0) return node;
-    if (existing == 0) vartab_free_tree(node); // not linked anywhere yet
+    if (existing == 0) budget_free(budget, node); // not linked anywhere yet
     return 0;
 }
 
 int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle row,
-                       int32_t* count_table, value_cursor* cursor) {
+                       int32_t* count_table, value_cursor* cursor, build_budget* budget) {
     const var_table* t = table_of(table);
     if (t == nullptr) return 0;
     if (node == 0 && row == 0) node = t->root;
@@ -269,6 +316,13 @@ int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle ro
         const var_row* cr = row_of(child_row);
         if (cr->depth > d + 1) continue;
         if (cr->depth <= d) break;
+        // Nesting deeper than the limit is refused, so that no walk of the tree (this build's
+        // recursion among them) goes deeper than VARTAB_MAX_DEPTH levels.
+        if (cr->depth >= VARTAB_MAX_DEPTH) {
+            budget->refused = 1;
+            failed = 1;
+            break;
+        }
 
         vartab_handle before = 0;
         vartab_handle cand = candidates;
@@ -284,7 +338,7 @@ int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle ro
                 candidates = after;
         }
         const vartab_handle built =
-            build_variable(table, child_row, node, cand, count_table, cursor, pos);
+            build_variable(table, child_row, node, cand, count_table, cursor, pos, budget);
         if (built == 0) {
             // Keep what exists: the reused node (consistent, if incomplete) and the candidates
             // no row has claimed yet, in their old order.
@@ -299,11 +353,12 @@ int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle ro
         set_link(node, tail, candidates);
         return -1;
     }
-    vartab_free_tree(candidates);
+    budget_free(budget, candidates);
     return 0;
 }
 
-int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
+int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                   build_budget* budget) {
     if (cursor != nullptr) {
         cursor->int_pos = 0;
         cursor->real_pos = 0;
@@ -333,7 +388,7 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
         if (own >= 0) {
             const vartab_handle parent = node_of(node)->parent;
             if (build_variable(table, row_at(table_of(table), own), parent, node, count_table,
-                               cursor, own) == 0)
+                               cursor, own, budget) == 0)
                 result = -1;
         }
         const char* name = static_cast<const char*>(deref(node_of(node)->name));
@@ -343,13 +398,13 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
             if (std::strcmp(name_of_row(r).text, name) != 0) continue;
             if (node_fits_row(node_of(node), r)) {
                 const vartab_handle parent = node_of(node)->parent;
-                if (build_variable(table, row, parent, node, count_table, cursor, pos) == 0)
+                if (build_variable(table, row, parent, node, count_table, cursor, pos, budget) == 0)
                     result = -1;
             }
             break;
         }
     } else {
-        result = build_children(table, table_of(table)->root, 0, count_table, cursor);
+        result = build_children(table, table_of(table)->root, 0, count_table, cursor, budget);
     }
 
     if (count_table != stack_table) work_free(count_table);
