@@ -13,22 +13,22 @@ using namespace vartab_detail;
 
 namespace {
 
-// What one build may still add: the nodes of the table's tree (counted when first needed, -1
-// until then) against VARTAB_MAX_ELEMENTS, and whether a limit refused the build.
+// What one build may still add: the nodes of the table's tree, counted when the build starts
+// (before any chain is detached), against VARTAB_MAX_ELEMENTS, and whether a limit refused the
+// build.
 struct build_budget {
-    vartab_handle table;
     int64_t nodes;
     int32_t refused;
 };
 
-build_budget budget_for(vartab_handle table, int64_t nodes) {
-    return build_budget{table, nodes, 0};
+build_budget budget_for(vartab_handle table) {
+    const var_table* t = table_of(table);
+    return build_budget{t != nullptr ? vartab_node_count(t->root) : 0, 0};
 }
 
 // Takes room for count new nodes; false, marking the build refused, when the tree would then
 // hold more than VARTAB_MAX_ELEMENTS nodes.
 bool budget_take(build_budget* b, int64_t count) {
-    if (b->nodes < 0) b->nodes = vartab_node_count(table_of(b->table)->root);
     if (count > VARTAB_MAX_ELEMENTS - b->nodes) {
         b->refused = 1;
         return false;
@@ -39,8 +39,7 @@ bool budget_take(build_budget* b, int64_t count) {
 
 // Releases a chain as vartab_free_tree does and gives its nodes back to the budget.
 void budget_free(build_budget* b, vartab_handle chain) {
-    const int64_t freed = free_tree_counted(chain);
-    if (b->nodes >= 0) b->nodes -= freed;
+    b->nodes -= free_tree_counted(chain);
 }
 
 vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
@@ -106,7 +105,6 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
         int64_t have = 0;
         for (vartab_handle e = node_of(node)->first_child; e != 0 && have < n; e = node_of(e)->next)
             ++have;
-        if (n > have && !budget_take(budget, 0)) return -1;
         if (n - have > VARTAB_MAX_ELEMENTS - budget->nodes) {
             budget->refused = 1;
             return -1;
@@ -222,7 +220,7 @@ extern "C" {
 
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
     tree_changed();
-    build_budget budget = budget_for(table, -1);
+    build_budget budget = budget_for(table);
     const int32_t result = build_tree(table, start, cursor, &budget);
     tree_changed();
     return budget.refused ? VARTAB_BUILD_REFUSED : result;
@@ -232,7 +230,7 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position) {
     tree_changed();
-    build_budget budget = budget_for(table, -1);
+    build_budget budget = budget_for(table);
     const vartab_handle node =
         build_variable(table, row, parent, existing, count_table, cursor, row_position, &budget);
     tree_changed();
@@ -242,7 +240,7 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
 int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
                               int32_t* count_table, value_cursor* cursor) {
     tree_changed();
-    build_budget budget = budget_for(table, -1);
+    build_budget budget = budget_for(table);
     const int32_t result = build_children(table, node, row, count_table, cursor, &budget);
     tree_changed();
     return budget.refused ? VARTAB_BUILD_REFUSED : result;
