@@ -15,8 +15,8 @@ ORCARUTL_API int64_t USRUTL_SETCONFIG(int64_t* table, int64_t* block, int64_t* f
                                       double* real_values) {
     const vartab_handle given = static_cast<vartab_handle>(*table);
     if (usrutl_table_is_live(given)) {
-        // A rebuild that fails (memory, or the element cap) answers 0; the table stays live and
-        // the caller's argument still names it for USRUTL_DELCONFIG.
+        // A rebuild that fails (memory, or a limit of a tree) answers 0 and leaves the table
+        // live and as it was; the caller's argument still names it.
         if (vartab_rebuild_config(given, int_values, real_values) != 0) return 0;
         return *table;
     }

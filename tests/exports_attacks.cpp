@@ -240,6 +240,14 @@ const attack attacks[] = {
      }},
     {"an initial value or a host count past the element cap fails the registration",
      [](Attacks* a) {
+         ASSERT_GT(a->registered(rows), 0);
+         int64_t given = a->table, block = 5, address = config_function_address(), version = 0;
+         int64_t ints[8] = {INT32_MAX, 9};
+         double reals[8] = {};
+         EXPECT_EQ(USRUTL_SETCONFIG(&given, &block, &address, &version, ints, reals), 0);
+         EXPECT_EQ(Attacks::getvar("X", 3), 3); // the live table is as it was
+         EXPECT_EQ(Attacks::getvar("Y"), 4);
+         USRUTL_DELCONFIG(&given);
          EXPECT_EQ(a->registered(rows, {INT32_MAX, 9}), 0);
          a->table = 0;
          DMS_NCOMP[0] = INT32_MAX;

@@ -100,24 +100,23 @@ int32_t vartab_sync_slots(vartab_handle table) {
     return result;
 }
 
+// The new tree is built beside the old one, which is released only once the new one stands:
+// a rebuild that fails (memory, a limit of a tree) leaves the table exactly as it was.
 int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     var_table* t = table_of(table);
     if (t == nullptr) return 0;
     const vartab_handle old = t->root;
-    t->root = 0;
-    vartab_free_tree(old);
-    vartab_free_slots(table);
-
     const vartab_handle root = new_root();
     if (root == 0) return -1;
     table_of(table)->root = root;
     const int32_t built = vartab_build_tree(table, 0, cursor);
     if (built != 0) {
-        // A tree that could not be built whole is no tree: the table is left without one.
-        table_of(table)->root = 0;
+        table_of(table)->root = old;
         vartab_free_tree(root);
         return built;
     }
+    vartab_free_tree(old);
+    vartab_free_slots(table);
     return vartab_sync_slots(table);
 }
 

@@ -279,10 +279,10 @@ void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work
  * synchronisation or lookup tries again). */
 int32_t vartab_sync_slots(vartab_handle table);
 void vartab_free_slots(vartab_handle table);
-/* Releases the tree and the slots, makes a new root, builds the whole tree (with the cursor's
- * initial values, if given) and synchronises. Answers 0 (also for a 0 handle), -1 or
+/* Builds a whole new tree (with the cursor's initial values, if given) from a new root, then
+ * releases the old tree and the slots and synchronises. Answers 0 (also for a 0 handle), -1 or
  * VARTAB_BUILD_REFUSED: when the root or the tree cannot be made (memory, or a limit of a tree)
- * the table is left with no tree and no slots; when only the synchronisation fails, -1 as
+ * the table keeps its old tree and slots, untouched; when only the synchronisation fails, -1 as
  * vartab_sync_slots. */
 int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor);
 /* vartab_rebuild over the two arrays while value_store is held at its do-nothing default; the
