@@ -147,20 +147,6 @@ const attack attacks[] = {
          USRUTL_CUSRUTL[9] = live;
          EXPECT_EQ(Attacks::set_real("Y", 1.0), 0);
      }},
-    {"Structs nested 100000 deep are refused on a 256 KiB stack",
-     [](Attacks* a) {
-         int64_t made = -5;
-         const std::vector<config_row> deep = nested_structs(100000);
-         on_small_stack([&] { made = a->registered(deep); });
-         EXPECT_EQ(made, 0);
-         a->table = 0;
-         const std::vector<config_row> deepest = nested_structs(VARTAB_MAX_DEPTH - 1);
-         on_small_stack([&] { made = a->registered(deepest); });
-         EXPECT_GT(made, 0);
-         EXPECT_EQ(Attacks::getvar("LEAF"), 1);
-         EXPECT_EQ(Attacks::set_real("LEAF", 4.5), 0);
-         EXPECT_EQ(Attacks::real_word(1), 4.5);
-     }},
     {"an allocation that fails without writing the location writes no text",
      [](Attacks* a) {
          ASSERT_GT(a->registered(rows), 0);
@@ -268,6 +254,27 @@ TEST_P(Attacks, EachAttackGetsItsDefinedAnswer) {
         table = 0;
         EXPECT_EQ(standin_broken_guards(), 0);
     }
+}
+
+// Deep nesting is refused by the build before it recurses, so neither registration nor
+// anything after it needs more stack than a small thread has. (Registering 10^5 rows costs
+// time in the row insertions, not in the nesting: it runs under one host setup only.)
+TEST_P(Attacks, StructsNestedAHundredThousandDeepAreRefusedOnASmallStack) {
+    if (GetParam().packing != STANDIN_PACK_MEMORY ||
+        GetParam().sentinel != STANDIN_DEFAULT_SENTINEL)
+        GTEST_SKIP() << "the nesting does not depend on the host setup";
+
+    int64_t made = -5;
+    const std::vector<config_row> deep = nested_structs(100000);
+    on_small_stack([&] { made = registered(deep); });
+    EXPECT_EQ(made, 0);
+    table = 0;
+    const std::vector<config_row> deepest = nested_structs(VARTAB_MAX_DEPTH - 1);
+    on_small_stack([&] { made = registered(deepest); });
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(getvar("LEAF"), 1);
+    EXPECT_EQ(set_real("LEAF", 4.5), 0);
+    EXPECT_EQ(real_word(1), 4.5);
 }
 
 // A host that rewrites a variable's element, or resets its outputs to the missing value,
