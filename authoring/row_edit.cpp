@@ -76,7 +76,8 @@ int32_t depth_of_text(const char* s) {
 
 vartab_text set_depth(var_table* t, int32_t row, var_row* r, const char* text) {
     int32_t v = text ? depth_of_text(text) : 0;
-    if (v < 0 || (v > 0 && row == 0)) {
+    // A depth that no tree can hold is refused like a malformed one.
+    if (v < 0 || v >= VARTAB_MAX_DEPTH || (v > 0 && row == 0)) {
         // The message promises the default: top level, no parent.
         r->depth = 0;
         r->parent_id = VARTAB_NO_PARENT;
