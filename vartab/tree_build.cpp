@@ -3,7 +3,8 @@
 //
 // A failed allocation never leaves a half-built node linked: a node made in this build is
 // released again, a reused node stays in place with what it still has, and the operation
-// answers its failure value. Element chains are walked in loops; recursion goes by depth only.
+// answers its failure value. Element chains are walked in loops; recursion goes by depth only,
+// and a row of depth VARTAB_MAX_DEPTH or more is refused before it is built.
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
 
