@@ -1,4 +1,4 @@
-// Tables and rows: creation, insertion, deletion, destruction and the lookups by row id; and
+// Tables and rows: creation, insertion, deletion, moves, destruction and the lookups by row id; and
 // the rules of replacing hooks.
 #include "tests/support/vartab_suite.h"
 #include "vartab/internal.h"
@@ -84,6 +84,33 @@ TEST_P(Table, DeletionClosesTheGapAndIdsAreNeverReused) {
     EXPECT_EQ(vartab_insert_row(g.table, 3), 0);
     EXPECT_EQ(vartab_insert_row(g.table, 0), 0);
     EXPECT_EQ(ids(g.table), (std::vector<int32_t>{4, 3}));
+}
+
+TEST_P(Table, MoveShiftsTheRowsBetweenAndKeepsEveryId) {
+    table_guard g{vartab_create(1)};
+    EXPECT_EQ(vartab_move_row(g.table, 0, 0), -1); // no rows
+    for (int i = 0; i < 5; ++i)
+        vartab_insert_row(g.table, i);
+    const std::size_t live = checking_alloc::live_blocks();
+    struct move_case {
+        int32_t from, to, answer;
+        std::vector<int32_t> ids;
+    };
+    const move_case cases[] = {
+        {1, 3, 3, {0, 2, 3, 1, 4}},  // down: the rows between move up
+        {3, 0, 0, {1, 0, 2, 3, 4}},  // up: the rows between move down
+        {2, 2, 2, {1, 0, 2, 3, 4}},  // in place
+        {0, 99, 4, {0, 2, 3, 4, 1}}, // clamped to the last row
+        {4, -3, 0, {1, 0, 2, 3, 4}}, // clamped to the first
+        {5, 0, -1, {1, 0, 2, 3, 4}}, // from outside the rows: nothing moves
+        {-1, 0, -1, {1, 0, 2, 3, 4}},
+    };
+    for (const move_case& c : cases) {
+        EXPECT_EQ(vartab_move_row(g.table, c.from, c.to), c.answer) << c.from << "->" << c.to;
+        EXPECT_EQ(ids(g.table), c.ids) << c.from << "->" << c.to;
+    }
+    EXPECT_EQ(vartab_move_row(0, 0, 1), -1);
+    EXPECT_EQ(checking_alloc::live_blocks(), live);
 }
 
 TEST_P(Table, DestroyReleasesEverythingAndTellsTheHostNothing) {

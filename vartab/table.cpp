@@ -1,4 +1,4 @@
-// Variable tables and their rows: create, insert, delete, destroy, and the lookups by row id.
+// Variable tables and their rows: create, insert, delete, move, destroy, and the lookups by row id.
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
 
@@ -98,6 +98,21 @@ void vartab_delete_row(vartab_handle table, int32_t position) {
     }
     t->row_count = n - 1;
     hook_free(gone, row_size);
+}
+
+int32_t vartab_move_row(vartab_handle table, int32_t from, int32_t to) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->rows == 0 || from < 0 || from >= t->row_count) return -1;
+    if (to < 0) to = 0;
+    if (to >= t->row_count) to = t->row_count - 1;
+    vartab_handle* handles = handles_of(t->rows);
+    const vartab_handle moving = handles[from];
+    for (int32_t i = from; i < to; ++i)
+        handles[i] = handles[i + 1];
+    for (int32_t i = from; i > to; --i)
+        handles[i] = handles[i - 1];
+    handles[to] = moving;
+    return to;
 }
 
 void vartab_destroy(vartab_handle table) {

@@ -139,6 +139,13 @@ vartab_handle vartab_create(int32_t table_id);
  * table handle is 0 or an allocation fails (the table is then unchanged). */
 int32_t vartab_insert_row(vartab_handle table, int32_t position);
 void vartab_delete_row(vartab_handle table, int32_t position);
+/* Moves the row at position from to position to (both clamped to the rows; the rows between
+ * shift by one), keeping every row's id, so dimensions and parent links that name it by id
+ * still do. Parent links are not searched again: a caller that moves rows across their
+ * structures runs the row checks, or sets the depths again, afterwards. Allocates nothing.
+ * Answers the row's new position, or -1 (nothing moved) for a 0 handle or a from outside the
+ * rows. */
+int32_t vartab_move_row(vartab_handle table, int32_t from, int32_t to);
 void vartab_destroy(vartab_handle table);
 int32_t vartab_row_position(vartab_handle table, int32_t row_id);
 vartab_handle vartab_find_parent_row(vartab_handle table, vartab_handle row);

@@ -97,6 +97,11 @@ vartab_handle read_source_file(const std::string& path) {
     return table;
 }
 
+void set_table_version(vartab_handle table, int32_t version) {
+    var_table* t = static_cast<var_table*>(vartab_hooks()->deref(table));
+    if (t != nullptr) t->version = version;
+}
+
 void build_layout(vartab_handle table, const std::vector<integer_setting>& settings) {
     if (vartab_rebuild(table, nullptr) != 0) throw failure("the layout cannot be built");
     const int32_t none[1] = {0};

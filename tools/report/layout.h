@@ -63,6 +63,9 @@ struct table_owner {
     ~table_owner() { vartab_destroy(table); }
 };
 
+// Sets the version number (IVRSN) the source writer writes for the table.
+void set_table_version(vartab_handle table, int32_t version);
+
 // Builds the table's tree and slots afresh (no initial values), then gives the Integer
 // variables their values in order, each through the table, so that arrays they dimension
 // follow. Throws failure for a variable that is missing or not an Integer scalar.

@@ -17,6 +17,21 @@ std::string upper_case(std::string text) {
     return text;
 }
 
+bool is_function_name(const std::string& name) {
+    if (name.empty() || name.size() > 8) return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!letter(name[0])) return false;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    return true;
+}
+
+std::string function_name_from_path(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\:");
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return base.substr(0, std::min(base.find('.'), size_t{8}));
+}
+
 std::string one_line(const std::string& message) {
     std::string out;
     bool in_break = false;

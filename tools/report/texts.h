@@ -17,6 +17,13 @@ std::string take_text(vartab_text t);
 // The text with 'a'-'z' in upper case, as the form keeps names.
 std::string upper_case(std::string text);
 
+// A function name the source can carry: 1 to 8 characters, a letter first, then letters,
+// digits and underscores (a Fortran name).
+bool is_function_name(const std::string& name);
+// The name the source writer gives a function from its file: the base name up to its first
+// '.', at most 8 characters (not upper-cased, not checked).
+std::string function_name_from_path(const std::string& path);
+
 // A message on one line: every run of line ends becomes one blank.
 std::string one_line(const std::string& message);
 

@@ -14,25 +14,6 @@ constexpr size_t source_name_max = 16;
 
 const char* const column_names[5] = {"name", "type", "dimension", "depth", "io"};
 
-// A function name the source can carry: 1 to 8 characters, a letter first, then letters,
-// digits and underscores (a Fortran name).
-bool is_function_name(const std::string& name) {
-    if (name.empty() || name.size() > 8) return false;
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (!letter(name[0])) return false;
-    for (char c : name)
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-    return true;
-}
-
-// The name the writer gives a function from its file: the base name up to its first '.', at
-// most 8 characters.
-std::string name_from_path(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\:");
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return base.substr(0, std::min(base.find('.'), size_t{8}));
-}
-
 bool is_dimension_text(const std::string& text) {
     for (const vartab_code_text& d : vartab_dimension_codes)
         if (text == d.text) return true;
@@ -43,7 +24,7 @@ bool is_dimension_text(const std::string& text) {
 
 int run_new(const std::string& table_file, const std::string& output,
             const std::optional<std::string>& name, const std::optional<int32_t>& version) {
-    std::string function = name ? *name : name_from_path(output);
+    std::string function = name ? *name : function_name_from_path(output);
     if (!is_function_name(function)) {
         if (name)
             throw failure("--name " + *name +
@@ -101,10 +82,7 @@ int run_new(const std::string& table_file, const std::string& output,
 
     vartab_text fn = {0, function.data()};
     vartab_set_function_name(table.table, &fn);
-    if (version) {
-        var_table* t = static_cast<var_table*>(vartab_hooks()->deref(table.table));
-        t->version = *version;
-    }
+    if (version) set_table_version(table.table, *version);
     vartab_text path = {0, const_cast<char*>(output.c_str())};
     if (vartab_write_source(table.table, &path) != 0) throw failure(output + ": cannot be written");
     return exit_ok;

@@ -27,6 +27,8 @@ int run_new(const std::string& table_file, const std::string& output,
             const std::optional<std::string>& name, const std::optional<int32_t>& version);
 int run_diff(const std::string& old_file, const std::string& new_file,
              const layout_options& options);
+// Serves the editor of FILE on 127.0.0.1 until it is stopped (tools/edit/edit.h).
+int run_edit(const std::string& file, bool open_browser);
 
 // The line (1-based) on which the value line of each row of a configuration source starts, in
 // row order; rows the scan cannot place are missing from the end.

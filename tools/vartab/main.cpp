@@ -1,4 +1,4 @@
-// vartab: check, show, create and compare the configuration sources of user models.
+// vartab: check, show, create, compare and edit the configuration sources of user models.
 //
 // Quiet by design: the requested output goes to standard output, messages to standard error,
 // and nothing else is printed. Exit status: 0 success (a passing form, no differences), 1 a
@@ -42,7 +42,7 @@ void add_layout_options(CLI::App* app, vtool::layout_options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Check, show, create and compare the configuration sources of user models.",
+    CLI::App app{"Check, show, create, compare and edit the configuration sources of user models.",
                  "vartab"};
     app.set_version_flag("--version", "vartab " ORCARUTL_VERSION);
     app.require_subcommand(1);
@@ -76,6 +76,12 @@ int main(int argc, char** argv) {
     diff->add_option("NEW", new_file, "configuration source to replace it")->required();
     add_layout_options(diff, diff_options);
 
+    CLI::App* edit = app.add_subcommand("edit", "edit a configuration source in the browser");
+    edit->add_option("FILE", file, "configuration source (a new one when it does not exist)")
+        ->required();
+    bool no_browser = false;
+    edit->add_flag("--no-browser", no_browser, "print the URL only, open no browser");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
         if (*show) return vtool::run_show(file, show_options);
         if (*make) return vtool::run_new(table_file, output, name, version);
         if (*diff) return vtool::run_diff(old_file, new_file, diff_options);
+        if (*edit) return vtool::run_edit(file, !no_browser);
     } catch (const vtool::failure& e) {
         std::cout.flush();
         std::cerr << "vartab: " << e.what() << '\n';

@@ -1,0 +1,41 @@
+// A running `vartab edit FILE --no-browser` for the editor's tests: started as a user would, its
+// URL read from the one line it prints, its requests sent over loopback, its exit awaited.
+#ifndef ORCARUTL_TESTS_EDIT_EDITOR_PROCESS_H
+#define ORCARUTL_TESTS_EDIT_EDITOR_PROCESS_H
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct editor_process {
+    pid_t pid = -1;
+    std::string url, token, out, err_path;
+    int port = 0;
+
+    editor_process() = default;
+    editor_process(const editor_process&) = delete;
+    editor_process& operator=(const editor_process&) = delete;
+    // Kills an editor still running.
+    ~editor_process();
+
+    // Starts the tool in the directory with the arguments after "edit" and waits (at most 20 s)
+    // for its URL line; false when it exits first or prints no URL (out then holds what it
+    // printed).
+    bool start(const std::string& tool, const std::string& dir, std::vector<std::string> args);
+    // The exit status once the editor has stopped (waiting at most the time given), -1 when it
+    // has not or was killed by a signal.
+    int wait_exit(int timeout_ms);
+    // What it wrote on standard error.
+    std::string err() const;
+
+    // A client of the editor's server, with the token unless told otherwise.
+    httplib::Client client() const;
+    httplib::Headers headers() const { return {{"X-Vartab-Token", token}}; }
+    // POST /api/ROUTE with the body; answers the status and the parsed reply (null when none).
+    std::pair<int, nlohmann::json> post(const std::string& route, const nlohmann::json& body) const;
+};
+
+#endif

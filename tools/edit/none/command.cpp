@@ -1,0 +1,11 @@
+// The `edit` subcommand of a vartab tool built without the editor's packages.
+#include "tools/vartab/commands.h"
+
+namespace vtool {
+
+int run_edit(const std::string&, bool) {
+    throw failure("edit is not part of this build: it needs cpp-httplib and nlohmann-json "
+                  "(Debian: libcpp-httplib-dev nlohmann-json3-dev) when the tool is built");
+}
+
+} // namespace vtool
