@@ -127,9 +127,6 @@ typedef struct vartab_source {
  * longer than this, so a device, a pipe or a file of unbounded length is never read; a file
  * that grows past it while it is read is not read either. */
 #define VARTAB_MAX_SOURCE_BYTES ((int64_t)1 << 28)
-/* The file at path opened for reading, when it is a regular file of at most max_bytes bytes;
- * null otherwise (also when it cannot be opened). */
-FILE* vartab_open_regular_file(const char* path, int64_t max_bytes);
 
 /* A new table (table id 0) holding the rows of the source at path->text, or 0 when the source
  * cannot be read (also when it is no regular file of at most VARTAB_MAX_SOURCE_BYTES bytes, or

@@ -1,20 +1,14 @@
 // The configuration source writer: a table written out as the fixed-form Fortran INTEGER
 // FUNCTION that answers the configuration calls with the table's rows.
 //
-// The file is replaced, never rewritten in place: the source goes to a fresh file in the
-// target's directory, every write, the flush, the sync and the close are checked, and only a
-// complete file is renamed over the target. A failure at any point removes the fresh file and
-// leaves an existing target as it was.
+// The file is replaced, never rewritten in place (authoring/file_ops.h): the source goes to a
+// fresh file in the target's directory, every write, the flush, the sync and the close are
+// checked, and only a complete file is moved over the target. A failure at any point removes the
+// fresh file and leaves an existing target as it was.
+#include "authoring/file_ops.h"
 #include "authoring/internal.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace authoring_detail;
 using vartab_detail::table_of;
@@ -83,65 +77,17 @@ bool write_rows(FILE* f, vartab_handle table) {
     return true;
 }
 
-// Where the file goes: the directory (opened) and the name in it. A symbolic link as target is
-// followed, so the file it points to is replaced and the link stays.
-struct target_place {
-    int dir_fd = -1;
-    char* resolved = nullptr; // heap copy of the resolved path, when the target was a link
-    const char* base = nullptr;
+// What the replaced file is filled with: the function name (derived from the path when the table
+// has none, once the target is known to be writable) and the lines.
+struct source_fill {
+    vartab_handle table;
+    const char* path;
 };
 
-bool open_target_place(const char* path, target_place* place) {
-    struct stat st;
-    const char* p = path;
-    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-        place->resolved = realpath(path, nullptr);
-        if (place->resolved != nullptr) p = place->resolved;
-    }
-    const char* slash = std::strrchr(p, '/');
-    place->base = slash ? slash + 1 : p;
-    if (place->base[0] == '\0') return false;
-    char* dir = nullptr;
-    if (slash == nullptr) {
-        dir = strdup(".");
-    } else {
-        size_t n = slash == p ? 1 : static_cast<size_t>(slash - p);
-        dir = strndup(p, n);
-    }
-    if (dir == nullptr) return false;
-    place->dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::free(dir);
-    return place->dir_fd >= 0;
-}
-
-void close_target_place(target_place* place) {
-    if (place->dir_fd >= 0) close(place->dir_fd);
-    std::free(place->resolved);
-}
-
-// A fresh file "<base>.XXXXXX" in the directory (base cut to fit a file name), created with
-// mode 0666 less the umask, as any newly created file. Answers its descriptor, or -1.
-int create_temporary(const target_place* place, char* name, size_t size) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static uint64_t counter = 0;
-    size_t keep = strnlen(place->base, NAME_MAX - 7);
-    if (keep + 8 > size) keep = size - 8;
-    std::memcpy(name, place->base, keep);
-    name[keep] = '.';
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        struct timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
-        uint64_t x = static_cast<uint64_t>(ts.tv_nsec) ^ (static_cast<uint64_t>(ts.tv_sec) << 20) ^
-                     (static_cast<uint64_t>(getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
-        for (size_t k = 0; k < 6; ++k) {
-            name[keep + 1 + k] = digits[x % 62];
-            x /= 62;
-        }
-        name[keep + 7] = '\0';
-        int fd = openat(place->dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+bool fill_source(FILE* f, void* context) {
+    const source_fill* c = static_cast<const source_fill*>(context);
+    if (table_of(c->table)->function_name[0] == '\0') derive_function_name(c->table, c->path);
+    return write_rows(f, c->table);
 }
 
 } // namespace
@@ -153,50 +99,8 @@ int32_t vartab_write_source(vartab_handle table, const vartab_text* path) {
     const var_table* t = table_of(table);
     if (t == nullptr || t->rows == 0) return 1;
 
-    target_place place;
-    if (!open_target_place(path->text, &place)) {
-        close_target_place(&place);
-        return 1;
-    }
-    // An existing target must be a regular file; it lends the new file its mode and owner.
-    struct stat old;
-    bool exists = fstatat(place.dir_fd, place.base, &old, 0) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        close_target_place(&place);
-        return 1;
-    }
-    char temp[NAME_MAX + 1];
-    int fd = create_temporary(&place, temp, sizeof temp);
-    if (fd < 0) {
-        close_target_place(&place);
-        return 1;
-    }
-    bool ok = true;
-    if (exists) {
-        if (old.st_uid != geteuid() || old.st_gid != getegid())
-            (void)!fchown(fd, old.st_uid, old.st_gid); // kept where the caller may
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
-    }
-
-    if (table_of(table)->function_name[0] == '\0') derive_function_name(table, path->text);
-
-    FILE* f = ok ? fdopen(fd, "w") : nullptr;
-    if (f == nullptr) {
-        close(fd);
-        ok = false;
-    } else {
-        ok = write_rows(f, table);
-        ok = fflush(f) == 0 && ok;
-        ok = fsync(fileno(f)) == 0 && ok;
-        ok = fclose(f) == 0 && ok;
-    }
-    if (ok) ok = renameat(place.dir_fd, temp, place.dir_fd, place.base) == 0;
-    if (!ok)
-        unlinkat(place.dir_fd, temp, 0);
-    else
-        fsync(place.dir_fd);
-    close_target_place(&place);
-    return ok ? 0 : 1;
+    source_fill fill{table, path->text};
+    return replace_file(path->text, fill_source, &fill) ? 0 : 1;
 }
 
 void vartab_set_function_name(vartab_handle table, vartab_text* name) {

@@ -11,16 +11,30 @@
 
 #include <stdint.h>
 
+/* On Windows these symbols live in the host data manager's DLL. Its users import them (the
+ * commons must be declared dllimport: they are reached through their import pointers); the
+ * stand-in host, which builds such a DLL, exports them. */
+#if defined(_WIN32)
+#if defined(ORCARUTL_HOST_BUILDING)
+#define ORCARUTL_HOST_API __declspec(dllexport)
+#else
+#define ORCARUTL_HOST_API __declspec(dllimport)
+#endif
+#else
+#define ORCARUTL_HOST_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-extern int64_t DMS_PLEX[];   /* the plex: 8-byte integer or real words */
-extern int64_t DMS_GLOBAL[]; /* word 8: missing-value sentinel; word 37: low-byte position */
-extern int64_t DMS_NCOMP[];  /* word 1: number of components */
-extern int64_t DMS_ERRTWO[]; /* word 51: 1 just before DMS_ALLOCI, 0 just after */
-extern int64_t DMS_VMM2[];   /* word 7: 1 just before DMS_ALLOCI, 4 just after */
-extern double DMS_RGLOB[];   /* word 1: real missing value */
+ORCARUTL_HOST_API extern int64_t DMS_PLEX[]; /* the plex: 8-byte integer or real words */
+ORCARUTL_HOST_API extern int64_t
+    DMS_GLOBAL[]; /* word 8: missing-value sentinel; word 37: low-byte position */
+ORCARUTL_HOST_API extern int64_t DMS_NCOMP[];  /* word 1: number of components */
+ORCARUTL_HOST_API extern int64_t DMS_ERRTWO[]; /* word 51: 1 just before DMS_ALLOCI, 0 just after */
+ORCARUTL_HOST_API extern int64_t DMS_VMM2[];   /* word 7: 1 just before DMS_ALLOCI, 4 just after */
+ORCARUTL_HOST_API extern double DMS_RGLOB[];   /* word 1: real missing value */
 
 /* Word numbers (1-based) of the commons the library reads or writes. */
 enum {
@@ -30,15 +44,16 @@ enum {
     DMS_VMM2_ALLOC_WORD = 7
 };
 
-int64_t DMS_LOCATI(int64_t* handle);
-int64_t DMS_LENTHI(int64_t* handle);
-void DMS_ALLOCI(int64_t* nwords, int64_t* handle, int64_t* loc);
-void DMS_RALOCI(int64_t* handle, int64_t* nwords, int64_t* loc);
-void DMS_ATFREE(int64_t* handle);
-void DMS_MVBYT(int64_t* src, int64_t* srcpos, int64_t* dst, int64_t* dstpos);
-void DMS_INT2CS(int64_t* nwords, int64_t* words, int64_t* work, char* text, int64_t textlen);
-void DMS_LOCATM(int64_t* id, int64_t* loc, int64_t* out2, int64_t* out3);
-void rto_int2str_c(char* text, int64_t* words, int64_t nchars, int64_t one);
+ORCARUTL_HOST_API int64_t DMS_LOCATI(int64_t* handle);
+ORCARUTL_HOST_API int64_t DMS_LENTHI(int64_t* handle);
+ORCARUTL_HOST_API void DMS_ALLOCI(int64_t* nwords, int64_t* handle, int64_t* loc);
+ORCARUTL_HOST_API void DMS_RALOCI(int64_t* handle, int64_t* nwords, int64_t* loc);
+ORCARUTL_HOST_API void DMS_ATFREE(int64_t* handle);
+ORCARUTL_HOST_API void DMS_MVBYT(int64_t* src, int64_t* srcpos, int64_t* dst, int64_t* dstpos);
+ORCARUTL_HOST_API void DMS_INT2CS(int64_t* nwords, int64_t* words, int64_t* work, char* text,
+                                  int64_t textlen);
+ORCARUTL_HOST_API void DMS_LOCATM(int64_t* id, int64_t* loc, int64_t* out2, int64_t* out3);
+ORCARUTL_HOST_API void rto_int2str_c(char* text, int64_t* words, int64_t nchars, int64_t one);
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,7 @@
 #define ORCARUTL_TESTS_AUTHORING_FIXTURE_H
 
 #include "authoring/authoring.h"
+#include "tests/support/run_process.h"
 #include "vartab/internal.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace authoring_test {
@@ -97,10 +97,8 @@ inline void spit(const std::string& path, const std::string& text) {
 struct scratch_dir {
     std::string path;
     scratch_dir() {
-        char tmpl[] = "/tmp/authoring_test.XXXXXX";
-        char* p = mkdtemp(tmpl);
-        EXPECT_NE(p, nullptr);
-        path = p ? p : "/tmp";
+        path = make_temp_dir("authoring_test.");
+        if (path.empty()) ADD_FAILURE() << "no scratch directory";
     }
     ~scratch_dir() {
         std::error_code ec;

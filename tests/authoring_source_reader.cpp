@@ -2,6 +2,10 @@
 // fixed-form rules, and malformed sources (markers, signs, long lines, numbers beyond 32 bits).
 #include "authoring_fixture.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 using namespace authoring_test;
 
 namespace {
@@ -281,6 +285,12 @@ TEST(AuthoringReader, BoundedInput) {
     source_files files;
     for (const std::string& path : {std::string("/dev/zero"), std::string(files.dir / "")})
         EXPECT_EQ(read_source(path), 0u) << path;
+#if !defined(_WIN32)
+    // A pipe without a writer is refused at once, not waited on.
+    const std::string pipe = files.dir / "pipe.f";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(read_source(pipe), 0u);
+#endif
     auto with_depth = [&](int depth) {
         return files.put(std::string(head) +
                          value_line("1HX,1,-1," + std::to_string(depth) + ",1", '/') +

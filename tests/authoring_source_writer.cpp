@@ -3,9 +3,11 @@
 #include "authoring_fixture.h"
 
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/wait.h>
+#endif
 
 using namespace authoring_test;
 
@@ -29,6 +31,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+#if !defined(_WIN32)
 // Runs fn in a child process and answers its exit status (or -1 when it did not exit).
 template <class F> int in_child(F fn) {
     pid_t pid = fork();
@@ -37,6 +40,7 @@ template <class F> int in_child(F fn) {
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
+#endif
 
 TEST(AuthoringWriter, SmallTableLineByLine) {
     // Ids 0..4; row id 1 is deleted, so ids and positions differ.
@@ -95,10 +99,20 @@ TEST(AuthoringWriter, FunctionNameFromThePath) {
         const char* preset;
         const char* name;
     } cases[] = {
-        {"conf.src", "", "CONF"}, {"Model_12345.src", "", "MODEL_12"}, {"a:b\\cfg.x.y", "", "CFG"},
-        {".hidden", "", ""},      {"other.src", "KEEP", "KEEP"},
+        {"conf.src", "", "CONF"},
+#if defined(_WIN32) // '\\' separates directories, ':' is no part of a file name
+        {"a\\cfg.x.y", "", "CFG"},
+#else
+        {"a:b\\cfg.x.y", "", "CFG"},
+#endif
+        {"Model_12345.src", "", "MODEL_12"},
+        {".hidden", "", ""},
+        {"other.src", "KEEP", "KEEP"},
     };
     scratch_dir dir;
+#if defined(_WIN32)
+    ASSERT_TRUE(make_directory(dir / "a"));
+#endif
     for (const auto& c : cases) {
         table_guard g{make_table({{"A", 1, -1, 0, 1}})};
         std::strcpy(table_of(g.t)->function_name, c.preset);
@@ -169,6 +183,9 @@ TEST(AuthoringWriter, TablesWithoutRows) {
 }
 
 TEST(AuthoringWriter, ReplacesTheTargetKeepingItsModeAndOwner) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: file modes, owners and symbolic links";
+#else
     scratch_dir dir;
     table_guard g{make_table({{"A", 1, -1, 0, 1}})};
     const std::string target = dir / "kept.f";
@@ -207,6 +224,7 @@ TEST(AuthoringWriter, ReplacesTheTargetKeepingItsModeAndOwner) {
     EXPECT_TRUE(S_ISLNK(lst.st_mode));
     EXPECT_EQ(slurp(target), slurp(dir / "new18.f"));
     EXPECT_EQ(dir.entries(), 4u);
+#endif
 }
 
 TEST(AuthoringWriter, LongPaths) {
@@ -217,16 +235,13 @@ TEST(AuthoringWriter, LongPaths) {
     std::string path = dir.path;
     for (int i = 0; i < 12; ++i) {
         path += "/" + std::string(40, static_cast<char>('a' + i));
-        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        ASSERT_TRUE(make_directory(path));
     }
     const std::string target = path + "/" + std::string(251, 'z') + ".src";
     ASSERT_GT(target.size(), 700u);
     ASSERT_EQ(write_source(g.t, target), 0);
-    EXPECT_NE(slurp(target).find("FUNCTION ZZZZZZZZ("), std::string::npos);
-    size_t n = 0;
-    for (auto& e : std::filesystem::directory_iterator(path))
-        n += e.is_regular_file();
-    EXPECT_EQ(n, 1u);
+    EXPECT_NE(slurp(native_path(target)).find("FUNCTION ZZZZZZZZ("), std::string::npos);
+    EXPECT_EQ(regular_files_in(path), 1u);
 }
 
 TEST(AuthoringWriter, FailuresLeaveTheTargetAlone) {
@@ -234,13 +249,15 @@ TEST(AuthoringWriter, FailuresLeaveTheTargetAlone) {
     table_guard g{make_table({{"A", 1, -1, 0, 1}})};
     EXPECT_EQ(write_source(g.t, dir / "missing/sub.f"), 1);
     EXPECT_EQ(write_source(g.t, dir.path + "/"), 1);
-    ASSERT_EQ(mkdir((dir / "adir").c_str(), 0755), 0);
+    ASSERT_TRUE(make_directory(dir / "adir"));
     EXPECT_EQ(write_source(g.t, dir / "adir"), 1); // a directory is not replaced
     EXPECT_TRUE(std::filesystem::is_directory(dir / "adir"));
-    EXPECT_EQ(write_source(g.t, "/dev/null"), 1); // nor is a device
+    EXPECT_EQ(write_source(g.t, null_device), 1); // nor is a device
+#if !defined(_WIN32)
     struct stat st;
-    ASSERT_EQ(stat("/dev/null", &st), 0);
+    ASSERT_EQ(stat(null_device, &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+#endif
     EXPECT_EQ(dir.entries(), 1u);
 }
 
@@ -248,6 +265,9 @@ TEST(AuthoringWriter, FailuresLeaveTheTargetAlone) {
 // to nobody in a child, since directory permissions do not bind root), answers 1 and the
 // existing target stays as it was.
 TEST(AuthoringWriter, DirectoryWithoutWritePermission) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: directory modes and user ids";
+#else
     scratch_dir dir;
     const std::string target = dir / "conf.f";
     spit(target, "earlier source\n");
@@ -261,11 +281,15 @@ TEST(AuthoringWriter, DirectoryWithoutWritePermission) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(slurp(target), "earlier source\n");
     EXPECT_EQ(dir.entries(), 1u);
+#endif
 }
 
 // A real write failure: a file size limit makes the writes (and the final flush) fail with
 // EFBIG, as a full disk would fail them with ENOSPC.
 TEST(AuthoringWriter, FailedWritesLeaveTheTargetAlone) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: a file size limit (the Windows suite fails a write instead)";
+#else
     scratch_dir dir;
     const std::string target = dir / "conf.f";
     const std::string earlier(50000, 'e');
@@ -287,6 +311,7 @@ TEST(AuthoringWriter, FailedWritesLeaveTheTargetAlone) {
         EXPECT_EQ(in_child([&] { return static_cast<int>(write_source(g.t, dir / "ok.f")); }), 0);
         std::filesystem::remove(dir / "ok.f");
     }
+#endif
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // strings through the block's string array, with the host's areas allocated, reused and
 // resized as the word count asks.
 #include <string.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -260,6 +262,8 @@ TEST_P(Strings, ByteStringsForCCallers) {
 TEST_P(Strings, ByteStringIsNullWhenNoBufferCanBeHad) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator stops the process instead of failing";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: a forked child under an address-space limit";
 #else
     const int64_t nw = 1 << 21;
     int64_t loc = 0;

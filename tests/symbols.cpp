@@ -1,10 +1,12 @@
-// The dynamic symbol table of liborcarutl.so: it defines exactly the block descriptor, the
-// export table and the gfortran name of each USRUTL_ routine (at the same address), and it
-// leaves every host symbol undefined for the loading process to provide.
+// The dynamic symbol table of liborcarutl.so (the export table of orcarutl.dll): it defines
+// exactly the block descriptor, the export table and the gfortran name of each USRUTL_ routine
+// (at the same address), and it leaves every host symbol undefined for the loading process to
+// provide (a DLL imports each from the host DLL).
+#include "tests/support/symbol_table.h"
+
 #include <gtest/gtest.h>
 
 #include <ctype.h>
-#include <stdio.h>
 
 #include <map>
 #include <set>
@@ -49,24 +51,17 @@ bool from_toolchain(const std::string& name) {
     return toolchain.count(name) || name.rfind("__odr_asan", 0) == 0;
 }
 
-// name -> address (empty for undefined) from `nm -D` with the given filter.
-std::map<std::string, std::string> read_nm(const char* filter) {
-    std::map<std::string, std::string> out;
-    std::string cmd = std::string("nm -D ") + filter + " '" + ORCARUTL_LIBRARY_PATH + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    EXPECT_NE(p, nullptr);
-    if (!p) return out;
-    char line[512];
-    while (fgets(line, sizeof line, p)) {
-        char a[128] = "", b[128] = "", c[256] = "";
-        int n = sscanf(line, "%127s %127s %255s", a, b, c);
-        if (n == 3)
-            out[c] = a;
-        else if (n == 2)
-            out[b] = "";
-    }
-    EXPECT_EQ(pclose(p), 0);
-    return out;
+// The library the host symbols come from: named in a DLL's import table, not at all in ELF.
+#if defined(ORCARUTL_HOST_DLL)
+const std::string host_library = ORCARUTL_HOST_DLL;
+#else
+const std::string host_library;
+#endif
+
+const symbol_table& library_symbols() {
+    static const symbol_table t = read_symbol_table(ORCARUTL_LIBRARY_PATH);
+    EXPECT_TRUE(t.read) << "the symbol table of " << ORCARUTL_LIBRARY_PATH << " was not read";
+    return t;
 }
 
 std::string fortran_name(const std::string& name) {
@@ -82,7 +77,7 @@ TEST(Symbols, DefinedAreExactlyTheExports) {
         expected.insert(r);
         if (std::string(r).rfind("USRUTL_", 0) == 0) expected.insert(fortran_name(r));
     }
-    std::map<std::string, std::string> defined = read_nm("--defined-only");
+    const std::map<std::string, std::string>& defined = library_symbols().defined;
     std::set<std::string> got;
     for (const auto& [name, addr] : defined)
         if (!from_toolchain(name)) got.insert(name);
@@ -90,7 +85,7 @@ TEST(Symbols, DefinedAreExactlyTheExports) {
 }
 
 TEST(Symbols, FortranNamesShareTheCodeOfTheirRoutine) {
-    std::map<std::string, std::string> defined = read_nm("--defined-only");
+    std::map<std::string, std::string> defined = library_symbols().defined;
     for (const char* r : export_table) {
         if (std::string(r).rfind("USRUTL_", 0) != 0) continue;
         ASSERT_TRUE(defined.count(r)) << r;
@@ -99,12 +94,14 @@ TEST(Symbols, FortranNamesShareTheCodeOfTheirRoutine) {
 }
 
 TEST(Symbols, HostSymbolsAreLeftUndefined) {
-    std::map<std::string, std::string> defined = read_nm("--defined-only");
+    const std::map<std::string, std::string>& defined = library_symbols().defined;
     for (const char* h : host_abi)
         EXPECT_FALSE(defined.count(h)) << h;
-    std::map<std::string, std::string> undefined = read_nm("--undefined-only");
-    for (const char* h : host_used)
+    std::map<std::string, std::string> undefined = library_symbols().imported;
+    for (const char* h : host_used) {
         EXPECT_TRUE(undefined.count(h)) << h;
+        EXPECT_EQ(undefined[h], host_library) << h;
+    }
     std::set<std::string> abi(std::begin(host_abi), std::end(host_abi));
     for (const auto& [name, addr] : undefined) {
         bool host = name.rfind("DMS_", 0) == 0 || name.rfind("rto_", 0) == 0;

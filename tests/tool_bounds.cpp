@@ -2,13 +2,18 @@
 // TABLE file's lines are bounded.
 #include "tests/tool_fixture.h"
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 namespace {
 
 class bounds : public tool_test {};
 
 TEST_F(bounds, FilesThatAreNotRegularAreRefused) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: /dev/zero and FIFOs";
+#else
     ASSERT_EQ(mkfifo(path("pipe.f").c_str(), 0600), 0);
     for (const std::string& file : {std::string("/dev/zero"), std::string("pipe.f")}) {
         for (const std::vector<std::string>& args : {std::vector<std::string>{"check", file},
@@ -19,6 +24,7 @@ TEST_F(bounds, FilesThatAreNotRegularAreRefused) {
             EXPECT_EQ(r.err, "vartab: " + file + ": is not a regular file\n");
         }
     }
+#endif
 }
 
 TEST_F(bounds, ATableLineLongerThanTheLimitIsRefused) {

@@ -67,13 +67,43 @@ TEST_F(diff, JsonIsValidAndCarriesTheSameChanges) {
                                  "[v['name'] for v in j['variables']['added']]"),
               "['FLOW'] ['P']\n");
     EXPECT_EQ(python_json(r.out, "j['variables']['changed']"),
-              "[{'name': 'T', 'dimension': {'old': 'Scalar', 'new': 'Components'}, "
-              "'io': {'old': 'Both', 'new': 'Input Only'}}]\n");
+              "[{'name': 'T', 'row': 3, 'old_row': 3, 'dimension': {'old': 'Scalar', 'new': "
+              "'Components'}, 'io': {'old': 'Both', 'new': 'Input Only'}}]\n");
     EXPECT_EQ(python_json(r.out, "j['slots']['moved'][0], j['slots']['removed'][0], "
                                  "j['slots']['added'][0]"),
-              "{'array': 'real', 'path': 'PROFILE(0)', 'old': 3, 'new': 4} "
-              "{'array': 'real', 'path': 'FLOW(0)', 'old': 1} "
-              "{'array': 'real', 'path': 'P', 'new': 1}\n");
+              "{'array': 'real', 'path': 'PROFILE(0)', 'row': 4, 'old_row': 4, 'old': 3, 'new': "
+              "4} {'array': 'real', 'path': 'FLOW(0)', 'row': 2, 'old': 1} "
+              "{'array': 'real', 'path': 'P', 'row': 2, 'new': 1}\n");
+    EXPECT_EQ(python_json(r.out, "[v['row'] for v in j['variables']['removed']], "
+                                 "[v['row'] for v in j['variables']['added']], j['warnings']"),
+              "[2] [2] []\n");
+}
+
+// A renamed Integer gets its value on each side; --set applies to both, before the side's own.
+TEST_F(diff, ValuesAreSetPerSide) {
+    const std::string f = copy_fixture("mixer.f");
+    std::string renamed = read_file(path(f));
+    renamed.replace(renamed.find("4HNC  "), 6, "4HNP  ");
+    put("renamed.f", renamed);
+    const process_result both = vartab({"diff", f, "renamed.f", "--set", "NC=2"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, "vartab: --set NC: no variable of that name\n");
+    const process_result r =
+        vartab({"diff", f, "renamed.f", "--set-old", "NC=2", "--set-new", "NP=2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "removed variable NC: Integer, Scalar, depth 0, Input Only\n"
+                     "added variable NP: Integer, Scalar, depth 0, Input Only\n"
+                     "changed variable PROFILE: dimension NC -> NP\n"
+                     "removed integer slot NC: 1\n"
+                     "added integer slot NP: 1\n");
+    // The version of both is 7, and the layout changed: a model that checks version 7 would
+    // take the new source for the old.
+    EXPECT_EQ(r.err, "vartab: warning: the layout changes but the version stays 7: a model that "
+                     "checks the version of mixer.f registers renamed.f without notice; give "
+                     "renamed.f another version\n");
+    const process_result side = vartab({"diff", f, f, "--set", "NC=1", "--set-new", "NC=2"});
+    EXPECT_EQ(side.status, 1);
+    EXPECT_EQ(side.out, "moved real slot STREAM(0).RATE: 4 -> 5\nadded real slot PROFILE(1): 4\n");
 }
 
 TEST_F(diff, UnreadableInputExitsTwo) {

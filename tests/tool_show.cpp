@@ -96,7 +96,13 @@ TEST_F(show, JsonIsValidAndCarriesTheSameLayout) {
               "mixer.f MIXER 7 7\n");
     EXPECT_EQ(python_json(r.out, "j['rows'][3]"),
               "{'row': 4, 'name': 'PROFILE', 'type': 'Real', 'dimension': 'NC', 'depth': 0, "
-              "'io': 'Output Only'}\n");
+              "'io': 'Output Only', 'codes': {'type': 1, 'dimension': 0, 'io': 2}, 'built': True, "
+              "'array': 'real', 'elements': 3, 'indexes': [4, 5, 6], 'flags': []}\n");
+    // Slots and list entries name the declared row of their variable; a list's own running
+    // number is its entry.
+    EXPECT_EQ(python_json(r.out, "j['arrays']['real'][6], j['outputs'][5]"),
+              "{'index': 7, 'row': 6, 'path': 'STREAM(0).RATE', 'io': 'Output Only'} "
+              "{'entry': 6, 'row': 7, 'path': 'STREAM(0).TAG', 'array': 'string', 'index': 1}\n");
     EXPECT_EQ(python_json(r.out, "[(s['index'], s['path'], s['io']) for s in "
                                  "j['arrays']['string']]"),
               "[(1, 'STREAM(0).TAG', 'Output Only'), (2, 'STREAM(1).TAG', 'Output Only')]\n");
@@ -107,7 +113,60 @@ TEST_F(show, JsonIsValidAndCarriesTheSameLayout) {
     EXPECT_EQ(python_json(r.out, "len(j['inputs']), len(j['outputs'])"), "4 8\n");
 }
 
+// Codes that mean nothing to the library are shown as they stand, with a note beside the
+// variable, and laid out as the library lays them out: a type 5 takes no slot, so the real
+// after it stays at index 1; an IO code 7 keeps its slot but stands in no list; a dimension of
+// -3 gives no elements; a depth that follows no Struct gives no node.
+TEST_F(show, CodesWithoutMeaningAreFlaggedBesideTheVariable) {
+    const std::string src = read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/mixer.f");
+    std::string text = src.substr(0, src.find("     1  4HNC")) +
+                       "     1  4HA   ,  4H    ,  4H    ,  4H    ,  5,  -1,  0,  1,\n"
+                       "     1  4HB   ,  4H    ,  4H    ,  4H    ,  1,  -1,  0,  7,\n"
+                       "     1  4HC   ,  4H    ,  4H    ,  4H    ,  1,  -3,  0,  1,\n"
+                       "     1  4HD   ,  4H    ,  4H    ,  4H    ,  1,  -1,  1,  1/" +
+                       src.substr(src.find("\n\n      DATA IVRSN"));
+    text.replace(text.find("IPARAM_NVARS=7"), 14, "IPARAM_NVARS=4");
+    put("odd.f", text);
+    const process_result r = vartab({"show", "odd.f", "--components", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find("\ninputs")),
+              "function MIXER, version 7, 4 rows\n\nrows:\n"
+              "  row  name  type  dimension  depth  io          note\n"
+              "    1  A     5     Scalar         0  Input Only  type 5 is no type: no slot\n"
+              "    2  B     Real  Scalar         0  7           io 7 is no IO code: in no list\n"
+              "    3  C     Real  -3             0  Input Only  dimension -3 is no code\n"
+              "    4  D     Real  Scalar         1  Input Only  depth follows no Struct: not "
+              "built\n\n"
+              "integer array: 0 slots\n\nreal array: 1 slot\n  index  path  io\n      1  B\n\n"
+              "string array: 0 slots\n");
+    const process_result j = vartab({"show", "odd.f", "--json"});
+    EXPECT_EQ(python_json(j.out, "[(r['name'], r['built'], r['array'], r['elements'], "
+                                 "[(f['field'], f['holds'], f['severity']) for f in r['flags']]) "
+                                 "for r in j['rows']]"),
+              "[('A', True, '', -1, [('type', '5', 'error')]), "
+              "('B', True, 'real', -1, [('io', '7', 'error')]), "
+              "('C', True, '', 0, [('dimension', '-3', 'error')]), "
+              "('D', False, '', -1, [('depth', '1', 'error')])]\n");
+}
+
+TEST_F(show, ASourceThatIsNotValidFortranIsShownWithAWarning) {
+    const std::string src = read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/mixer.f");
+    std::string text = src;
+    text.replace(text.find("IPARAM_NVARS=7"), 14, "IPARAM_NVARS=8");
+    put("eight.f", text);
+    const process_result r = vartab({"show", "eight.f"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "vartab: eight.f: warning: the source is not valid Fortran or not readable "
+                     "as it stands (see vartab check eight.f); the layout follows its rows as "
+                     "written\n");
+    EXPECT_EQ(r.out.rfind("function MIXER, version 7, 7 rows\n", 0), 0u) << r.out;
+}
+
 TEST_F(show, JsonEscapesFileNamesThatAreNoPlainText) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: file names with quotes, backslashes and control characters";
+#endif
     const std::string name = "we\"ird\\\x01\xff.f";
     put(name, read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/mixer.f"));
     const process_result r = vartab({"show", name, "--json"});

@@ -6,6 +6,7 @@
 // arrays with the path of every element.
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
+#include "tools/report/binary_output.h"
 #include "tools/report/layout.h"
 
 #include <cstdio>
@@ -120,10 +121,7 @@ int run() {
     // The layout, as `vartab show heatcf.f --components 3 --inlets 2 ... --set NSEG=4` prints
     // it: NSEG, the number of segments, is the host's input that dimensions TSEG.
     const int32_t segments = 4;
-    vtool::install_host_counts(counts);
-    vtool::table_owner view(vtool::read_source_file(HEATER_CONFIG_SOURCE));
-    vtool::build_layout(view.table, {{"NSEG", segments}});
-    const vtool::layout l = vtool::collect_layout(view.table);
+    const vtool::layout l = vtool::layout_of(HEATER_CONFIG_SOURCE, counts, {{"NSEG", segments}});
     std::printf("\n== the layout of heatcf.f with NSEG = %d\n", segments);
     vtool::print_layout(std::cout, l);
     std::cout.flush();
@@ -173,6 +171,7 @@ int run() {
 } // namespace
 
 int main() {
+    vtool::binary_standard_output();
     try {
         return run();
     } catch (const std::exception& e) {

@@ -35,13 +35,13 @@ enum {
 
 /* Clears the plex, every area, record and counter, and sets the commons: word 37 of
  * DMS_GLOBAL := packing, word 8 := sentinel, word 1 of DMS_NCOMP := components. */
-void standin_reset(int64_t packing, int64_t sentinel, int64_t components);
+ORCARUTL_HOST_API void standin_reset(int64_t packing, int64_t sentinel, int64_t components);
 
 /* A new area of nwords words (contents zero); answers its handle and, if loc is not null, its
  * first word. Not counted as a DMS_ALLOCI call. Handle 0 when the plex is full. */
-int64_t standin_make_area(int64_t nwords, int64_t* loc);
+ORCARUTL_HOST_API int64_t standin_make_area(int64_t nwords, int64_t* loc);
 /* A run of nwords zero words that is no area (for block arrays and records); its first word. */
-int64_t standin_alloc_words(int64_t nwords);
+ORCARUTL_HOST_API int64_t standin_alloc_words(int64_t nwords);
 
 /* What the library did through the data manager since the last reset. */
 typedef struct standin_stats {
@@ -58,9 +58,9 @@ typedef struct standin_stats {
     const int64_t* lenthi_arg;
     const int64_t* locatm_arg;
 } standin_stats;
-standin_stats standin_get_stats(void);
+ORCARUTL_HOST_API standin_stats standin_get_stats(void);
 /* Number of guard words (one after each area and each run) that no longer hold their value. */
-int64_t standin_broken_guards(void);
+ORCARUTL_HOST_API int64_t standin_broken_guards(void);
 
 /* Faults of a failing host, for tests; standin_reset turns them all off. */
 enum {
@@ -75,24 +75,25 @@ typedef struct standin_faults {
     int32_t plex_full;     /* 1: no new area or run can be had, as in a full plex */
     int64_t length_answer; /* not 0: DMS_LENTHI answers this for every area it knows */
 } standin_faults;
-void standin_set_faults(const standin_faults* faults);
+ORCARUTL_HOST_API void standin_set_faults(const standin_faults* faults);
 
 /* Hollerith packing under the packing in force: text[0..len) into nwords words (each started
  * from the blank word, characters past 4*nwords dropped), and back (4*nwords characters). */
-void standin_pack(const char* text, int64_t len, int64_t* words, int64_t nwords);
-void standin_unpack(const int64_t* words, int64_t nwords, char* text);
+ORCARUTL_HOST_API void standin_pack(const char* text, int64_t len, int64_t* words, int64_t nwords);
+ORCARUTL_HOST_API void standin_unpack(const int64_t* words, int64_t nwords, char* text);
 
 /* Writes a block descriptor (callers pass USRUTL_CUSRUTL): string, subroutine, integer and
  * real arrays of the given counts at fresh plex bases, all elements zero except the string
  * handles, which hold the sentinel (no string); word 9 (Excel text) and word 10 (table) hold
  * the sentinel. */
-void standin_write_descriptor(int64_t* descriptor, int64_t nstrings, int64_t nsubs, int64_t nints,
-                              int64_t nreals);
+ORCARUTL_HOST_API void standin_write_descriptor(int64_t* descriptor, int64_t nstrings,
+                                                int64_t nsubs, int64_t nints, int64_t nreals);
 /* A new area holding text (ceil(len/4) words, packed) whose handle goes into string element
  * index of the descriptor's string array; answers the handle. */
-int64_t standin_set_string(const int64_t* descriptor, int64_t index, const char* text, int64_t len);
+ORCARUTL_HOST_API int64_t standin_set_string(const int64_t* descriptor, int64_t index,
+                                             const char* text, int64_t len);
 /* The same for the Excel text: its handle goes into word 9. */
-int64_t standin_set_excel(int64_t* descriptor, const char* text, int64_t len);
+ORCARUTL_HOST_API int64_t standin_set_excel(int64_t* descriptor, const char* text, int64_t len);
 
 /* Type words of connections, always in memory-order packing as the host keeps them. */
 #define STANDIN_TYPE_HEAT ((int64_t)0x2020202054414548LL)
@@ -101,14 +102,14 @@ int64_t standin_set_excel(int64_t* descriptor, const char* text, int64_t len);
 
 /* A connection record whose chain (record S, P(S+8) -> area A, P(A+12) -> area T) ends in the
  * type word P(T+2); answers the connection's identifier for DMS_LOCATM. */
-int64_t standin_make_port(int64_t type_word);
+ORCARUTL_HOST_API int64_t standin_make_port(int64_t type_word);
 /* A block record with the given inlet and outlet identifiers, of which the last nin_hw and
  * nout_hw are heat and work connections (the record holds the counts as given); answers the
  * block's identifier for DMS_LOCATM. */
-int64_t standin_make_block(int64_t nin, const int64_t* inlets, int64_t nin_hw, int64_t nout,
-                           const int64_t* outlets, int64_t nout_hw);
+ORCARUTL_HOST_API int64_t standin_make_block(int64_t nin, const int64_t* inlets, int64_t nin_hw,
+                                             int64_t nout, const int64_t* outlets, int64_t nout_hw);
 /* The plex index of a record by identifier (0 for an unknown identifier). */
-int64_t standin_record(int64_t id);
+ORCARUTL_HOST_API int64_t standin_record(int64_t id);
 
 #ifdef __cplusplus
 }

@@ -5,7 +5,8 @@ browser_test.py VARTAB FIXTURES OUTPUT
 
 Opens a copy of FIXTURES/mixer.f with `VARTAB edit --no-browser`, types and chooses cells with
 the keyboard and the mouse, inserts a row, saves, compares the file with what `vartab new`
-writes for the same rows, and keeps a screenshot of the form in OUTPUT/editor.png. Every wait
+writes for the same rows, and keeps screenshots of the form and of the save dialog in OUTPUT
+(editor.png, editor-save.png). Every wait
 is bounded; the test exits 77 (skipped) when Chromium, ChromeDriver or Selenium is missing.
 """
 import difflib
@@ -186,12 +187,21 @@ try:
     driver.find_element(By.ID, "editor").send_keys(Keys.ESCAPE)
     wait.until(lambda d: not d.find_elements(By.ID, "editor"))
     cell_text(3, 1, "Real")
+    # On a list, a typed character picks the first choice it begins; Escape keeps the cell.
+    click(lambda: cell(2, 4))
+    driver.switch_to.active_element.send_keys("b")
+    picked = wait.until(lambda d: d.find_element(By.ID, "editor"))
+    check(Select(picked).first_selected_option.text == "Both", "typing b picks Both")
+    picked.send_keys(Keys.ESCAPE)
+    wait.until(lambda d: not d.find_elements(By.ID, "editor"))
+    cell_text(2, 4, "Input Only")
 
     # Save: what changes is shown first, then the file is written.
     driver.find_element(By.ID, "save").click()
     diff = text_is("diff", "moved real slot T: 2 -> 3")
     check("added variable EXTRA" in diff and "added real slot P: 2" in diff,
           "the save dialog shows the diff: %r" % diff)
+    driver.save_screenshot(os.path.join(output, "editor-save.png"))
     check(driver.find_element(By.ID, "save-what").text ==
           "Writes function MIXER, version 7, to mixer.f.", "the save dialog names what it writes")
     driver.find_element(By.ID, "save-confirm").click()

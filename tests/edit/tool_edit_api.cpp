@@ -401,6 +401,13 @@ TEST_F(Edit, BadRequestsAreRefusedWithAClearAnswer) {
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("<table id=\"form\""), std::string::npos);
     EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0u);
+    for (const std::string host : {"localhost:", "LocalHost:"}) {
+        httplib::Headers h = editor.headers();
+        h.emplace("Host", host + std::to_string(editor.port));
+        const auto r = cli.Post("/api/state", h, "{}", "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << host;
+    }
     const auto script = cli.Get("/editor.js", editor.headers());
     ASSERT_TRUE(script);
     EXPECT_EQ(script->status, 200);

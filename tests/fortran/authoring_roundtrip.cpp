@@ -3,11 +3,11 @@
 #include "authoring/authoring.h"
 #include "tests/authoring_fixture.h"
 #include "tests/support/checking_alloc.h"
+#include "tests/support/run_process.h"
+#include "tests/support/shared_library.h"
 
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
-
-#include <dlfcn.h>
 
 #include <string>
 #include <vector>
@@ -35,7 +35,7 @@ class SourceRoundTrip : public ::testing::Test {
         for (int64_t& t : tables)
             USRUTL_DELCONFIG(&t);
         for (void* l : libraries)
-            dlclose(l);
+            close_library(l);
         const vartab_host_callbacks h = {before.size_query, before.slot_count_notice,
                                          before.value_store};
         vartab_set_host_hooks(&h);
@@ -48,19 +48,23 @@ class SourceRoundTrip : public ::testing::Test {
         const std::string source = dir / (base + ".f");
         in_text path(source.c_str());
         EXPECT_EQ(vartab_write_source(written, path.get()), 0);
-        const std::string object = dir / (base + ".so");
-        const std::string command = std::string(ORCARUTL_Fortran_COMPILER) +
-                                    " -shared -fPIC -fdefault-integer-8 -std=legacy -o " + object +
-                                    " " + source + " > " + (dir / "gfortran.log") + " 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << slurp(dir / "gfortran.log");
-        void* lib = dlopen(object.c_str(), RTLD_NOW | RTLD_LOCAL);
-        EXPECT_NE(lib, nullptr) << dlerror();
+        // Compiled in the scratch directory by relative names, so that the compiler sees the
+        // same paths whatever the test program's platform.
+        const std::string object = base + shared_library_suffix;
+        const process_result built =
+            run_process({ORCARUTL_Fortran_COMPILER, "-shared", shared_library_flag,
+                         "-fdefault-integer-8", "-std=legacy", "-o", object, base + ".f"},
+                        dir.path);
+        EXPECT_EQ(built.status, 0) << built.out << built.err;
+        std::string error;
+        void* lib = load_library(dir / object, &error);
+        EXPECT_NE(lib, nullptr) << error;
         if (lib == nullptr) return 0;
         libraries.push_back(lib);
         std::string symbol = table_of(written)->function_name;
         for (char& c : symbol)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        void* entry = dlsym(lib, (symbol + "_").c_str());
+        void* entry = library_symbol(lib, (symbol + "_").c_str());
         EXPECT_NE(entry, nullptr) << symbol;
         if (entry == nullptr) return 0;
 

@@ -3,6 +3,9 @@
 #              that the files consumers rely on are there (TOOL: the tool, when it is built)
 #   cmake      configure, build and run the consumer project SOURCE against PREFIX
 #   pkgconfig  compile and link the same consumer with the flags pkg-config gives, and run it
+# A Windows build (WINDOWS set) installs DLLs and programs in bin/ and import libraries in lib/;
+# its consumers are built with the same TOOLCHAIN and run through EMULATOR, with bin/ of the
+# prefix on their DLL path, as a model author's host would find the DLLs.
 cmake_minimum_required(VERSION 3.25)
 
 function(run_step what)
@@ -13,10 +16,26 @@ function(run_step what)
   set(step_output "${out}" PARENT_SCOPE)
 endfunction()
 
-# The consumer's output must be the expected text, line for line.
+# The consumer's output must be the expected text, line for line (a consumer's text output on
+# Windows ends its lines with CR LF).
 function(check_output program)
-  run_step("running ${program}" ${program})
+  if(WINDOWS)
+    # The installed DLLs, and the toolchain's runtime DLLs for a consumer linked against them.
+    set(path "Z:${PREFIX}/bin")
+    foreach(dll libgfortran-5.dll libwinpthread-1.dll)
+      execute_process(COMMAND ${FC} -print-file-name=${dll} OUTPUT_VARIABLE at
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      get_filename_component(at "${at}" DIRECTORY)
+      string(APPEND path "\;Z:${at}")
+    endforeach()
+    set(ENV{WINEPATH} "${path}")
+    set(program ${program}.exe)
+  endif()
+  run_step("running ${program}" ${EMULATOR} ${program})
   file(READ ${SOURCE}/expected.txt expected)
+  if(WINDOWS)
+    string(REPLACE "\r\n" "\n" step_output "${step_output}")
+  endif()
   if(NOT step_output STREQUAL expected)
     message(FATAL_ERROR "${program} printed:\n${step_output}\nexpected:\n${expected}")
   endif()
@@ -28,8 +47,12 @@ separate_arguments(flags UNIX_COMMAND "${FLAGS}")
 if(STEP STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
   run_step("cmake --install" ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${PREFIX})
-  foreach(f ${LIBDIR}/liborcarutl.so ${LIBDIR}/liborcarutl.so.0 ${LIBDIR}/liborcarutl_host.so
-            include/orcarutl/usrutl.h include/orcarutl/usrutl.fi include/orcarutl/host/dms.h
+  if(WINDOWS)
+    set(libraries bin/orcarutl.dll bin/${HOST_DLL} ${LIBDIR}/liborcarutl.dll.a)
+  else()
+    set(libraries ${LIBDIR}/liborcarutl.so ${LIBDIR}/liborcarutl.so.0 ${LIBDIR}/liborcarutl_host.so)
+  endif()
+  foreach(f ${libraries} include/orcarutl/usrutl.h include/orcarutl/usrutl.fi include/orcarutl/host/dms.h
             include/orcarutl/host/standin/standin.h
             ${LIBDIR}/cmake/orcarutl/orcarutl-config.cmake
             ${LIBDIR}/cmake/orcarutl/orcarutl-config-version.cmake
@@ -39,7 +62,7 @@ if(STEP STREQUAL "install")
     endif()
   endforeach()
   if(TOOL)
-    run_step("${TOOL} --version" ${PREFIX}/${TOOL} --version)
+    run_step("${TOOL} --version" ${EMULATOR} ${PREFIX}/${TOOL} --version)
     if(NOT step_output MATCHES "^vartab [0-9]+\\.[0-9]+\\.[0-9]+\n$")
       message(FATAL_ERROR "the installed tool printed: ${step_output}")
     endif()
@@ -50,8 +73,12 @@ elseif(STEP STREQUAL "cmake")
   file(REMOVE_RECURSE ${build})
   string(REPLACE ";" " " flag_text "${flags}")
   # Only the prefix is searched, and no package registry, so the build tree cannot stand in.
+  set(cross "")
+  if(TOOLCHAIN)
+    set(cross -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${PREFIX})
+  endif()
   run_step("configuring the consumer" ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -G ${GENERATOR}
-           -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+           ${cross} -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
            -DCMAKE_C_COMPILER=${CC} -DCMAKE_Fortran_COMPILER=${FC}
            "-DCMAKE_C_FLAGS=${flag_text}" "-DCMAKE_Fortran_FLAGS=${flag_text}"
            "-DCMAKE_EXE_LINKER_FLAGS=${flag_text}")
@@ -78,8 +105,12 @@ elseif(STEP STREQUAL "pkgconfig")
            -c ${SOURCE}/main.c -o ${build}/main.o)
   run_step("compiling model.f" ${FC} ${flags} ${cflags} -fdefault-integer-8 -std=legacy
            -c ${SOURCE}/model.f -o ${build}/model.o)
-  run_step("linking" ${FC} ${flags} ${build}/main.o ${build}/model.o ${libs}
-           -Wl,-rpath,${PREFIX}/${LIBDIR} -o ${build}/consumer)
+  set(rpath -Wl,-rpath,${PREFIX}/${LIBDIR})
+  if(WINDOWS)
+    set(rpath "") # DLLs are found on the program's DLL path
+  endif()
+  run_step("linking" ${FC} ${flags} ${build}/main.o ${build}/model.o ${libs} ${rpath}
+           -o ${build}/consumer)
   check_output(${build}/consumer)
 
 else()

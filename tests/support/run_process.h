@@ -19,6 +19,16 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
 std::string make_temp_dir(const char* prefix);
 void remove_tree(const std::string& dir);
 
+// A new directory (answers false when it could not be made), and a path as the platform's file
+// functions take it beyond their usual length limit: itself on POSIX systems, the full path in
+// its long form ("\\?\C:\...") on Windows.
+bool make_directory(const std::string& path);
+std::string native_path(const std::string& path);
+// The number of regular files in a directory (of any path length).
+size_t regular_files_in(const std::string& dir);
+// The null device: "/dev/null", or "NUL".
+extern const char* const null_device;
+
 // Whole files as text; read_file answers "" for a file that cannot be read.
 void write_file(const std::string& path, const std::string& text);
 std::string read_file(const std::string& path);

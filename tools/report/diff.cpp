@@ -8,6 +8,7 @@ namespace vtool {
 
 namespace {
 
+// Rows keyed by name; a name that several rows share is told apart by its occurrence.
 std::map<std::string, const row_view*> rows_by_key(const layout& l,
                                                    std::vector<std::string>& keys) {
     std::map<std::string, const row_view*> m;
@@ -30,6 +31,8 @@ void json_slots(json_writer& j, const char* key, const std::vector<slot_move>& l
         j.begin_object();
         j.key("array").value(kind_name(m.kind));
         j.key("path").value(m.path);
+        j.key("row").value(int64_t{m.new_row ? m.new_row : m.old_row});
+        if (m.new_row && m.old_row) j.key("old_row").value(int64_t{m.old_row});
         if (m.before) j.key("old").value(int64_t{m.before});
         if (m.after) j.key("new").value(int64_t{m.after});
         j.end_object();
@@ -38,10 +41,6 @@ void json_slots(json_writer& j, const char* key, const std::vector<slot_move>& l
 }
 
 } // namespace
-
-// Rows keyed by name; a name that several rows share (only possible for rows the reader left
-
-// without one) is told apart by its occurrence.
 
 differences compare_layouts(const layout& before, const layout& after) {
     differences d;
@@ -57,33 +56,34 @@ differences compare_layouts(const layout& before, const layout& after) {
             d.added.push_back(n);
             continue;
         }
-        row_change c{n.name, {}};
         const row_view& p = *o->second;
-        if (p.type != n.type) c.changes.push_back({"type", p.type, n.type});
+        row_change c{n.name, p.row, n.row, {}};
+        if (p.type != n.type || p.type_code != n.type_code)
+            c.changes.push_back({"type", p.type, n.type});
         if (p.dimension != n.dimension)
             c.changes.push_back({"dimension", p.dimension, n.dimension});
         if (p.depth != n.depth)
             c.changes.push_back({"depth", std::to_string(p.depth), std::to_string(n.depth)});
-        if (p.io != n.io) c.changes.push_back({"io", p.io, n.io});
+        if (p.io != n.io || p.io_code != n.io_code) c.changes.push_back({"io", p.io, n.io});
         if (!c.changes.empty()) d.changed.push_back(c);
     }
     for (int32_t k = 0; k < VARTAB_KINDS; k++) {
         const auto& old_slots = before.slots[static_cast<size_t>(k)];
         const auto& new_slots = after.slots[static_cast<size_t>(k)];
-        std::map<std::string, int32_t> old_index, new_index;
+        std::map<std::string, const slot_view*> old_index, new_index;
         for (const slot_view& s : old_slots)
-            old_index[s.path] = s.index;
+            old_index[s.path] = &s;
         for (const slot_view& s : new_slots)
-            new_index[s.path] = s.index;
+            new_index[s.path] = &s;
         for (const slot_view& s : new_slots) {
             const auto o = old_index.find(s.path);
             if (o == old_index.end())
-                d.new_slots.push_back({k, s.path, 0, s.index});
-            else if (o->second != s.index)
-                d.moved.push_back({k, s.path, o->second, s.index});
+                d.new_slots.push_back({k, s.path, 0, s.index, 0, s.row});
+            else if (o->second->index != s.index)
+                d.moved.push_back({k, s.path, o->second->index, s.index, o->second->row, s.row});
         }
         for (const slot_view& s : old_slots)
-            if (!new_index.count(s.path)) d.gone_slots.push_back({k, s.path, s.index, 0});
+            if (!new_index.count(s.path)) d.gone_slots.push_back({k, s.path, s.index, 0, s.row, 0});
     }
     return d;
 }
@@ -109,13 +109,32 @@ void print_differences(std::ostream& out, const differences& d) {
         out << "added " << kind_name(m.kind) << " slot " << m.path << ": " << m.after << '\n';
 }
 
+std::string version_warning(const differences& d, const layout& before, const layout& after,
+                            const std::string& old_file, const std::string& new_file) {
+    if (d.empty() || before.version != after.version) return "";
+    return "the layout changes but the version stays " + std::to_string(after.version) +
+           ": a model that checks the version of " + old_file + " registers " + new_file +
+           " without notice; give " + new_file + " another version";
+}
+
 void print_differences_json(std::ostream& out, const differences& d, const std::string& old_file,
-                            const std::string& new_file) {
+                            const std::string& new_file, const layout* before,
+                            const layout* after) {
     json_writer j(out);
     j.begin_object();
     j.key("old").value(old_file);
     j.key("new").value(new_file);
     j.key("changed").value(!d.empty());
+    if (before != nullptr && after != nullptr) {
+        j.key("version").begin_object();
+        j.key("old").value(int64_t{before->version});
+        j.key("new").value(int64_t{after->version});
+        j.end_object();
+        const std::string warning = version_warning(d, *before, *after, old_file, new_file);
+        j.key("warnings").begin_array();
+        if (!warning.empty()) j.value(warning);
+        j.end_array();
+    }
     j.key("variables").begin_object();
     j.key("removed").begin_array();
     for (const row_view& r : d.removed)
@@ -129,6 +148,8 @@ void print_differences_json(std::ostream& out, const differences& d, const std::
     for (const row_change& c : d.changed) {
         j.begin_object();
         j.key("name").value(c.name);
+        j.key("row").value(int64_t{c.new_row});
+        j.key("old_row").value(int64_t{c.old_row});
         for (const field_change& f : c.changes) {
             j.key(f.field).begin_object();
             j.key("old").value(f.before);

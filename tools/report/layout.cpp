@@ -46,7 +46,7 @@ int32_t host_counts::answer(int32_t code) const {
     case VARTAB_DIM_WORK_OUTLET:
         return work_outlets;
     default:
-        return 0;
+        return -1;
     }
 }
 
@@ -104,74 +104,26 @@ void set_table_version(vartab_handle table, int32_t version) {
 
 void build_layout(vartab_handle table, const std::vector<integer_setting>& settings) {
     if (vartab_rebuild(table, nullptr) != 0) throw failure("the layout cannot be built");
+    set_integers(table, settings);
+}
+
+void set_integers(vartab_handle table, const std::vector<integer_setting>& settings) {
     const int32_t none[1] = {0};
     for (const integer_setting& s : settings) {
         const int32_t r = vartab_find_row(table, s.first.c_str());
         if (r < 0) throw failure("--set " + s.first + ": no variable of that name");
-        const std::string type = take_text(vartab_cell_text(table, VARTAB_COL_TYPE, r));
-        if (type != "Integer")
-            throw failure("--set " + s.first + ": not an Integer variable (" + type + ")");
+        const std::vector<declared_row> rows = declared_rows(table);
+        const int32_t type = rows[static_cast<size_t>(r)].type;
+        if (type != VARTAB_TYPE_INTEGER)
+            throw failure("--set " + s.first + ": not an Integer variable (" + type_text(type) +
+                          ")");
         const char* message = vartab_set_kind_by_name_one_based(table, s.first.c_str(), none, 0,
                                                                 VARTAB_TYPE_INTEGER, &s.second);
         if (message != nullptr)
             throw failure("--set " + s.first + ": " + message +
-                          " (an Integer inside an array of structures cannot be set)");
+                          ": the by-name routines do not reach it (an Integer in an array of "
+                          "structures, or see vartab check)");
     }
-}
-
-layout collect_layout(vartab_handle table) {
-    layout l;
-    char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
-    vartab_function_info(table, name, &l.version);
-    l.function_name = name;
-
-    const int32_t rows = vartab_row_count(table);
-    for (int32_t r = 0; r < rows; r++) {
-        row_view v;
-        v.row = r + 1;
-        v.name = take_text(vartab_cell_text(table, VARTAB_COL_NAME, r));
-        v.type = take_text(vartab_cell_text(table, VARTAB_COL_TYPE, r));
-        v.dimension = take_text(vartab_cell_text(table, VARTAB_COL_DIMENSION, r));
-        v.depth = std::atoi(take_text(vartab_cell_text(table, VARTAB_COL_DEPTH, r)).c_str());
-        v.io = take_text(vartab_cell_text(table, VARTAB_COL_IO, r));
-        l.rows.push_back(v);
-    }
-
-    // Row names are unique, so a path names one slot; the lists refer to slots by path.
-    std::map<std::string, std::pair<int32_t, int32_t>> where;
-    char path[VARTAB_PATH_TEXT_MAX + 1];
-    for (int32_t k = 0; k < VARTAB_KINDS; k++) {
-        const int32_t n = vartab_kind_count(table, k);
-        for (int32_t j = 0; j < n; j++) {
-            slot_view s;
-            s.index = j + 1;
-            if (vartab_slot_path(table, k, j, &s.io, path, sizeof path) == nullptr)
-                throw failure("slot " + std::to_string(j + 1) + " of the " + kind_name(k) +
-                              " array has no variable");
-            s.path = path;
-            where.emplace(s.path, std::make_pair(k, s.index));
-            l.slots[static_cast<size_t>(k)].push_back(s);
-        }
-    }
-
-    for (int32_t selector = 0; selector < 2; selector++) {
-        std::vector<list_view>& list = selector == 0 ? l.inputs : l.outputs;
-        const int32_t n = vartab_io_count(table, selector);
-        for (int32_t r = 0; r < n; r++) {
-            const char* message = vartab_io_path(table, r, selector, path, sizeof path);
-            if (message != nullptr) throw failure(message);
-            list_view v;
-            v.row = r + 1;
-            v.path = path;
-            const auto it = where.find(v.path);
-            if (it != where.end()) {
-                v.kind = it->second.first;
-                v.index = it->second.second;
-            }
-            list.push_back(v);
-        }
-    }
-    return l;
 }
 
 const char* kind_name(int32_t kind) {

@@ -7,6 +7,7 @@
 #ifndef ORCARUTL_TOOLS_REPORT_LAYOUT_H
 #define ORCARUTL_TOOLS_REPORT_LAYOUT_H
 
+#include "tools/report/row_rules.h"
 #include "vartab/vartab.h"
 
 #include <array>
@@ -31,7 +32,8 @@ struct host_counts {
     int32_t inlets = 1, material_inlets = 1, heat_inlets = 1, work_inlets = 1;
     int32_t outlets = 1, material_outlets = 1, heat_outlets = 1, work_outlets = 1;
 
-    // The count for a dimension code (VARTAB_DIM_*), 0 for any other code.
+    // The count for a dimension code (VARTAB_DIM_*); -1 for any other code, as the host
+    // answers it.
     int32_t answer(int32_t code) const;
 };
 
@@ -63,6 +65,14 @@ struct table_owner {
     ~table_owner() { vartab_destroy(table); }
 };
 
+// The rows registered as USRUTL_SETCONFIG registers a configuration function's answers: a
+// function that answers these rows and the version is handed to the library's registration
+// (with the host counts installed, memory-order packing, no initial values). Answers the new
+// table (the caller destroys it); throws failure when it cannot be made.
+vartab_handle register_rows(const std::vector<declared_row>& rows, int64_t version);
+// The rows of a table as a configuration function answers them (dimensions that name a row by
+// id become that row's position).
+std::vector<declared_row> declared_rows(vartab_handle table);
 // Sets the version number (IVRSN) the source writer writes for the table.
 void set_table_version(vartab_handle table, int32_t version);
 
@@ -70,22 +80,32 @@ void set_table_version(vartab_handle table, int32_t version);
 // variables their values in order, each through the table, so that arrays they dimension
 // follow. Throws failure for a variable that is missing or not an Integer scalar.
 void build_layout(vartab_handle table, const std::vector<integer_setting>& settings);
+// The Integer values alone, on a table whose tree is built (a registered table).
+void set_integers(vartab_handle table, const std::vector<integer_setting>& settings);
 
 struct row_view {
-    int32_t row = 0; // 1-based
-    std::string name, type, dimension, io;
+    int32_t row = 0;                       // 1-based
+    std::string name, type, dimension, io; // the form's texts; a code with no text as a number
     int32_t depth = 0;
+    int32_t type_code = 1, dimension_code = -1, io_code = 1; // dimension: code or row position
+    bool built = true;                                       // the library gives the row a node
+    int32_t kind = -1;                                       // the array of its slots, -1 for none
+    int32_t elements = -1;        // an array row: the elements of its first instance
+    std::vector<int32_t> indexes; // 1-based indexes of its slots, in slot order
+    std::vector<row_fault> flags; // codes with no meaning, rows not built, unreachable ones
 };
 struct slot_view {
     int32_t index = 0; // 1-based, in the block's array of its kind
     std::string path;
     int32_t io = 0;
+    int32_t row = 0; // 1-based: the declared row of its variable
 };
 struct list_view {
-    int32_t row = 0; // 1-based, in the input or output list
+    int32_t entry = 0; // 1-based, in the input or output list
     std::string path;
     int32_t kind = -1; // the array (0 integer, 1 real, 2 string); -1 when not found
     int32_t index = 0; // 1-based in that array
+    int32_t row = 0;   // 1-based: the declared row of its variable
 };
 struct layout {
     std::string function_name;
@@ -93,19 +113,38 @@ struct layout {
     std::vector<row_view> rows;
     std::array<std::vector<slot_view>, VARTAB_KINDS> slots;
     std::vector<list_view> inputs, outputs;
+    int32_t source_errors = 0; // faults of the source text itself (see source_scan.h)
 };
 
-// Reads the layout of a table whose tree is built.
+struct source_scan;
+// The whole file; throws failure naming it when it cannot be read.
+std::string read_text_file(const std::string& path);
+// The source read as the compiler reads it (source_scan.h); throws failure when the file cannot
+// be read or holds no INTEGER FUNCTION with a DATA IVARIABLES statement.
+source_scan scan_source_file(const std::string& path);
+// The layout of a source file as the library builds it: its rows registered as
+// USRUTL_SETCONFIG registers them, under the host counts, then the Integer values set by name
+// in order (as USRUTL_SET_INT_PARAM sets them). source_errors counts the faults of the source
+// text itself.
+layout layout_of(const std::string& file, const host_counts& counts,
+                 const std::vector<integer_setting>& settings);
+
+// Reads the layout of a table whose tree is built, in one walk of the tree; every row carries
+// the flags of judge_rows.
 layout collect_layout(vartab_handle table);
 
 // "integer", "real", "string" for kinds 0..2; "?" otherwise.
 const char* kind_name(int32_t kind);
 // The IO text ("Input Only", "Output Only", "Both"; "" for another code).
 std::string io_name(int32_t io);
+// The type and dimension texts of a code; a code without a text as its number.
+std::string type_text(int32_t type);
+std::string dimension_text(int32_t dimension);
 
 class json_writer;
-// One row as a JSON object: row, name, type, dimension, depth, io.
-void write_row_json(json_writer& j, const row_view& r);
+// One row as a JSON object: row, name, type, dimension, depth, io, and with detail its codes,
+// whether it is built, its array, elements, indexes and flags.
+void write_row_json(json_writer& j, const row_view& r, bool detail = false);
 
 // The layout as text: rows, the three arrays, the input and output lists.
 void print_layout(std::ostream& out, const layout& l);

@@ -1,46 +1,73 @@
-// vartab check FILE: the form check of a configuration source, and every row that fails its
-// row check, as FILE:LINE: messages on the line where the row's value line starts.
-//
-// The library's form check answers the result of the last row only (the form of an editor,
-// which reports one message at a time), so a form whose failing row is not the last would pass
-// it. The tool judges the form by every row: it fails when any row fails.
-#include "tools/report/texts.h"
+// vartab check FILE: every row of a configuration source that the library would build otherwise
+// than it reads, and every fault that makes the source invalid Fortran or unreadable for the
+// library's reader, as FILE:LINE:COLUMN: messages; warnings for variables that no by-name
+// routine can reach and for names longer than the source keeps.
+#include "tools/report/source_scan.h"
 #include "tools/vartab/commands.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace vtool {
 
-int run_check(const std::string& file) {
-    // The checks repair parent links as they go, so the per-row checks and the form check each
-    // run on a table fresh from the file: each then sees the rows exactly as the file has them.
-    table_owner rows(read_source_file(file));
-    table_owner form(read_source_file(file));
-    const std::vector<int> lines = value_line_numbers(file);
+namespace {
 
-    const int32_t n = vartab_row_count(rows.table);
-    int32_t failing = 0;
-    for (int32_t r = 0; r < n; r++) {
-        const std::string message = take_text(vartab_check_row(rows.table, r));
-        if (message.empty()) continue;
-        failing++;
-        const std::string name = take_text(vartab_cell_text(rows.table, VARTAB_COL_NAME, r));
-        const size_t at = static_cast<size_t>(r);
-        std::cout << file << ':' << (at < lines.size() ? lines[at] : 0) << ": row " << r + 1;
-        if (!name.empty()) std::cout << " (" << name << ')';
-        std::cout << ": " << one_line(message) << '\n';
+struct report_line {
+    source_position at;
+    std::string text;
+    bool warning;
+};
+
+std::string where(const std::string& file, source_position at) {
+    std::string s = file;
+    if (at.line > 0) s += ":" + std::to_string(at.line);
+    if (at.line > 0 && at.column > 0) s += ":" + std::to_string(at.column);
+    return s;
+}
+
+const source_field field_of[] = {field_name, field_type, field_dimension, field_depth, field_io};
+
+source_position field_position(const source_row& r, const std::string& field) {
+    static const char* const names[] = {"name", "type", "dimension", "depth", "io"};
+    for (size_t i = 0; i < field_count; i++)
+        if (field == names[i]) return r.field_at[field_of[i]];
+    return r.field_at[field_name];
+}
+
+} // namespace
+
+int run_check(const std::string& file, bool strict) {
+    const source_scan scan = scan_source_file(file);
+    std::vector<report_line> lines;
+    for (const source_finding& f : scan.findings)
+        lines.push_back({f.at, f.message, f.warning});
+    const row_judgement judged = judge_rows(rows_of(scan));
+    for (const row_fault& f : judged.faults) {
+        const source_row& r = scan.rows[static_cast<size_t>(f.row)];
+        lines.push_back({field_position(r, f.field),
+                         row_label(f.row, r.row.name) + ": " + describe(f), f.warning});
     }
-    const std::string result = take_text(vartab_check_form(form.table));
-    if (n == 0) {
-        std::cout << file << ": form check fails: " << one_line(result) << '\n';
-        return exit_findings;
+    std::stable_sort(lines.begin(), lines.end(), [](const report_line& a, const report_line& b) {
+        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    });
+    size_t errors = 0, warnings = 0;
+    for (const report_line& l : lines) {
+        std::cout << where(file, l.at) << ": " << (l.warning ? "warning: " : "") << l.text << '\n';
+        (l.warning ? warnings : errors)++;
     }
-    if (failing == 0 && result.empty()) {
-        std::cout << file << ": form check passes (" << n << (n == 1 ? " row" : " rows") << ")\n";
+    const size_t n = scan.rows.size();
+    const std::string rows = std::to_string(n) + (n == 1 ? " row" : " rows");
+    const auto counted = [](size_t k, const char* what) {
+        return std::to_string(k) + " " + what + (k == 1 ? "" : "s");
+    };
+    if (errors == 0 && (warnings == 0 || !strict)) {
+        std::cout << file << ": check passes (" << rows;
+        if (warnings) std::cout << ", " << counted(warnings, "warning");
+        std::cout << ")\n";
         return exit_ok;
     }
-    std::cout << file << ": form check fails (" << failing << " of " << n
-              << (n == 1 ? " row" : " rows") << ")\n";
+    std::cout << file << ": check fails (" << rows << ": " << counted(errors, "error") << ", "
+              << counted(warnings, "warning") << (errors == 0 ? ", --strict" : "") << ")\n";
     return exit_findings;
 }
 

@@ -5,6 +5,7 @@
 #define ORCARUTL_TOOLS_VARTAB_COMMANDS_H
 
 #include "tools/report/layout.h"
+#include "tools/report/source_scan.h"
 
 #include <optional>
 #include <string>
@@ -14,38 +15,36 @@ namespace vtool {
 
 enum exit_status { exit_ok = 0, exit_findings = 1, exit_trouble = 2 };
 
-// The options that shape a layout: host counts, Integer values, output format.
+// The options that shape a layout: host counts, Integer values, output format. diff applies
+// settings to both sides, then old_settings or new_settings to its own side.
 struct layout_options {
     host_counts counts;
     std::vector<std::string> settings; // NAME=VALUE
+    std::vector<std::string> old_settings, new_settings;
     bool json = false;
 };
 
-int run_check(const std::string& file);
+int run_check(const std::string& file, bool strict);
 int run_show(const std::string& file, const layout_options& options);
 int run_new(const std::string& table_file, const std::string& output,
-            const std::optional<std::string>& name, const std::optional<int32_t>& version);
+            const std::optional<std::string>& name, const std::optional<int32_t>& version,
+            const std::optional<std::string>& separator);
 int run_diff(const std::string& old_file, const std::string& new_file,
              const layout_options& options);
 // Serves the editor of FILE on 127.0.0.1 until it is stopped (tools/edit/edit.h).
 int run_edit(const std::string& file, bool open_browser);
-
-// The line (1-based) on which the value line of each row of a configuration source starts, in
-// row order; rows the scan cannot place are missing from the end.
-std::vector<int> value_line_numbers(const std::string& path);
 
 // One row of a TABLE file: its line (1-based) and its five fields as written.
 struct table_line {
     int line = 0;
     std::vector<std::string> fields; // name, type, dimension, depth, io
 };
-// The rows of a TABLE file; lines that are not rows of five fields go to problems as
-// "FILE:LINE: message". Throws failure when the file cannot be read.
-std::vector<table_line> read_table_file(const std::string& path,
+// The rows of a TABLE file, whose fields are separated by the given separator (',', ';' or
+// '\t'), or, without one, by the one of these that splits the first row into five fields.
+// Lines that are not rows of five fields go to problems as "FILE:LINE: message". Throws
+// failure when the file cannot be read.
+std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
                                         std::vector<std::string>& problems);
-
-// Builds the layout of a source file with the options' counts and settings.
-layout layout_of(const std::string& file, const layout_options& options);
 
 } // namespace vtool
 

@@ -4,6 +4,7 @@
 // and nothing else is printed. Exit status: 0 success (a passing form, no differences), 1 a
 // finding (a failing form, differences), 2 trouble (an unreadable file, not a configuration
 // source, a bad option).
+#include "tools/report/binary_output.h"
 #include "tools/vartab/commands.h"
 
 #include <CLI/CLI.hpp>
@@ -42,18 +43,25 @@ void add_layout_options(CLI::App* app, vtool::layout_options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vtool::binary_standard_output();
     CLI::App app{"Check, show, create, compare and edit the configuration sources of user models.",
                  "vartab"};
+    // Options are written as on Linux everywhere: "/tmp/x" is a path, not an option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "vartab " ORCARUTL_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit status: 0 success, 1 a failing form or differences, 2 unreadable input or "
-               "bad options.");
+    app.footer("Exit status: 0 success, 1 faults found (check, new) or differences (diff), 2 "
+               "unreadable input or bad options.");
 
     std::string file, table_file, output, old_file, new_file;
     vtool::layout_options show_options, diff_options;
 
-    CLI::App* check = app.add_subcommand("check", "check the form of a configuration source");
+    CLI::App* check = app.add_subcommand(
+        "check", "report every row the library builds otherwise than it reads, and every fault "
+                 "of the source");
     check->add_option("FILE", file, "configuration source")->required();
+    bool strict = false;
+    check->add_flag("--strict", strict, "fail on warnings too");
 
     CLI::App* show = app.add_subcommand("show", "show the rows and the block layout of a source");
     show->add_option("FILE", file, "configuration source")->required();
@@ -68,13 +76,25 @@ int main(int argc, char** argv) {
     std::optional<int32_t> version;
     make->add_option("--name", name, "function name, 1 to 8 characters (default: from FILE)");
     make->add_option("--config-version", version,
-                     "version number IVRSN (default: the current time)")
+                     "version number IVRSN (default: derived from the rows)")
         ->type_name("N");
+    std::optional<std::string> separator;
+    make->add_option("--separator", separator,
+                     "field separator of TABLE: ',', ';' or tab (default: detected)")
+        ->type_name("SEP");
 
     CLI::App* diff = app.add_subcommand("diff", "what replacing OLD by NEW changes for a block");
     diff->add_option("OLD", old_file, "configuration source now in use")->required();
     diff->add_option("NEW", new_file, "configuration source to replace it")->required();
     add_layout_options(diff, diff_options);
+    diff->add_option("--set-old", diff_options.old_settings,
+                     "give an Integer variable of OLD a value (repeatable, after --set)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false);
+    diff->add_option("--set-new", diff_options.new_settings,
+                     "give an Integer variable of NEW a value (repeatable, after --set)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false);
 
     CLI::App* edit = app.add_subcommand("edit", "edit a configuration source in the browser");
     edit->add_option("FILE", file, "configuration source (a new one when it does not exist)")
@@ -91,9 +111,9 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (*check) return vtool::run_check(file);
+        if (*check) return vtool::run_check(file, strict);
         if (*show) return vtool::run_show(file, show_options);
-        if (*make) return vtool::run_new(table_file, output, name, version);
+        if (*make) return vtool::run_new(table_file, output, name, version, separator);
         if (*diff) return vtool::run_diff(old_file, new_file, diff_options);
         if (*edit) return vtool::run_edit(file, !no_browser);
     } catch (const vtool::failure& e) {

@@ -1,10 +1,13 @@
 // TABLE files: one row of the form per line, five fields (name, type, dimension, depth, io)
-// written as the form's texts and separated by commas, or by tabs on a line without a comma.
-// Blank lines and lines whose first non-blank character is '#' are skipped. The first row may be
-// a header: when its five fields are name, type, dimension, depth and io (in any case), it is
-// skipped. Fields lose surrounding blanks and one pair of surrounding double quotes.
+// written as the form's texts and separated by commas, semicolons (the export of spreadsheets in
+// many locales) or tabs: the given separator, or the one of these that splits the first row (a
+// header counts) into five fields. A run of tabs is one separator, so that columns may be
+// aligned. Blank lines and lines whose first non-blank character is '#' are skipped. The first
+// row may be a header: when its five fields are name, type, dimension, depth and io (in any
+// case), it is skipped. Fields lose surrounding blanks and one pair of surrounding double quotes.
 #include "tools/vartab/commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,6 +16,9 @@
 namespace vtool {
 
 namespace {
+
+constexpr size_t row_fields = 5;
+const char separators[] = {',', ';', '\t'};
 
 std::string trim(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t");
@@ -23,34 +29,43 @@ std::string trim(const std::string& s) {
     return f;
 }
 
-std::vector<std::string> split(const std::string& line) {
+std::vector<std::string> split(const std::string& line, char separator) {
     std::vector<std::string> fields;
-    if (line.find(',') != std::string::npos) {
-        size_t start = 0;
-        for (;;) {
-            const size_t comma = line.find(',', start);
-            fields.push_back(trim(line.substr(start, comma - start)));
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
-        return fields;
-    }
-    // Tab-separated: runs of tabs separate, so that columns may be aligned with several tabs.
     size_t start = 0;
-    while (start < line.size()) {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(trim(line.substr(start, tab - start)));
-        if (tab == std::string::npos) break;
-        start = line.find_first_not_of('\t', tab);
+    for (;;) {
+        const size_t at = line.find(separator, start);
+        fields.push_back(trim(line.substr(start, at - start)));
+        if (at == std::string::npos) break;
+        start = separator == '\t' ? line.find_first_not_of('\t', at) : at + 1;
         if (start == std::string::npos) break;
     }
     return fields;
 }
 
+// The separator that splits the line into five fields; else the one it holds most of; else ','.
+char detect(const std::string& line) {
+    for (char s : separators)
+        if (split(line, s).size() == row_fields) return s;
+    char best = ',';
+    size_t most = 0;
+    for (char s : separators) {
+        const size_t n = static_cast<size_t>(std::count(line.begin(), line.end(), s));
+        if (n > most) {
+            most = n;
+            best = s;
+        }
+    }
+    return best;
+}
+
+const char* separator_name(char s) {
+    return s == ',' ? "','" : s == ';' ? "';'" : "tabs";
+}
+
 bool is_header(const std::vector<std::string>& fields) {
-    static const char* const words[5] = {"name", "type", "dimension", "depth", "io"};
-    if (fields.size() != 5) return false;
-    for (size_t i = 0; i < 5; i++)
+    static const char* const words[row_fields] = {"name", "type", "dimension", "depth", "io"};
+    if (fields.size() != row_fields) return false;
+    for (size_t i = 0; i < row_fields; i++)
         if (strcasecmp(fields[i].c_str(), words[i]) != 0) return false;
     return true;
 }
@@ -71,14 +86,15 @@ bool bounded_getline(std::istream& in, std::string& line) {
 
 } // namespace
 
-std::vector<table_line> read_table_file(const std::string& path,
+std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
                                         std::vector<std::string>& problems) {
     require_readable(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw failure(path + ": " + std::strerror(errno));
     std::vector<table_line> rows;
     std::string line;
-    bool first_row = true;
+    bool first_row = true, detected = false;
+    char sep = separator.value_or(',');
     for (int number = 1; bounded_getline(in, line); number++) {
         if (line.size() > max_line_chars)
             throw failure(path + ":" + std::to_string(number) + ": line longer than " +
@@ -87,14 +103,21 @@ std::vector<table_line> read_table_file(const std::string& path,
         if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3); // BOM
         const std::string content = trim(line);
         if (content.empty() || content[0] == '#') continue;
-        std::vector<std::string> fields = split(line);
+        if (first_row && !separator) {
+            sep = detect(line);
+            detected = true;
+        }
+        std::vector<std::string> fields = split(line, sep);
         const bool header = first_row && is_header(fields);
         first_row = false;
         if (header) continue;
-        if (fields.size() != 5) {
+        if (fields.size() != row_fields) {
             problems.push_back(path + ":" + std::to_string(number) +
-                               ": expected 5 fields (name, type, dimension, depth, io), found " +
-                               std::to_string(fields.size()));
+                               ": expected 5 fields (name, type, dimension, depth, io) separated "
+                               "by " +
+                               separator_name(sep) + (detected ? " (as the first row is)" : "") +
+                               ", found " + std::to_string(fields.size()) +
+                               "; accepted separators: ',', ';' or tabs (--separator)");
             continue;
         }
         rows.push_back({number, std::move(fields)});

@@ -155,6 +155,11 @@ async function startEdit(initial) {
     for (const choice of list) editor.append(el("option", { value: choice, text: choice }));
     if (!list.includes(original)) editor.append(el("option", { value: original, text: original }));
     editor.value = original;
+    // A character typed to start the edit picks the first choice it begins.
+    if (initial !== undefined) {
+      const first = list.find((c) => c.toLowerCase().startsWith(initial.toLowerCase()));
+      if (first !== undefined) editor.value = first;
+    }
   } else {
     editor = el("input", { id: "editor", type: "text", spellcheck: "false",
                            autocomplete: "off", "aria-label": columns[col] });
@@ -250,8 +255,7 @@ function gridKey(e) {
     startEdit();
   } else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
     e.preventDefault();
-    if (listColumns.has(cur.col)) startEdit();
-    else startEdit(e.key);
+    startEdit(e.key);
   }
 }
 

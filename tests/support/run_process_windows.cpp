@@ -1,0 +1,213 @@
+// run_process and make_temp_dir on Windows: CreateProcessW with both output pipes read to
+// their end, the command line quoted so that the program's argv is the given one.
+//
+// Under wine a test may also start a program of the machine that runs wine (python3, the cross
+// compiler): wine starts it, but hands back no process to wait on or to take the exit status
+// from. Such a program (one that is no PE image) is run through /bin/sh, which leaves its exit
+// status in a file of ours.
+#include "tests/support/run_process.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+std::wstring widen(const std::string& s) {
+    if (s.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+std::string narrow(const std::wstring& w) {
+    if (w.empty()) return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                        nullptr);
+    return s;
+}
+
+// One argument as the C run-time splits it back: quoted, backslashes before a quote doubled.
+void append_quoted(std::wstring& line, const std::wstring& arg) {
+    line += L'"';
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(2 * backslashes, L'\\');
+    line += L'"';
+}
+
+void drain(HANDLE pipe, std::string* sink) {
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(pipe, buf, sizeof buf, &n, nullptr) && n > 0)
+        sink->append(buf, n);
+    CloseHandle(pipe);
+}
+
+bool is_pe_image(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    char magic[2] = {};
+    return f.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+// The name of a file for the machine that runs wine; empty when not under wine.
+std::string host_file_name(const std::string& path) {
+    typedef char*(CDECL * unix_name)(const WCHAR*);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    unix_name to_unix = kernel ? reinterpret_cast<unix_name>(reinterpret_cast<void*>(
+                                     GetProcAddress(kernel, "wine_get_unix_file_name")))
+                               : nullptr;
+    char* name = to_unix ? to_unix(widen(path).c_str()) : nullptr;
+    if (name == nullptr) return std::string();
+    std::string out(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
+process_result run_windows_process(const std::vector<std::string>& argv, const std::string& cwd);
+
+// A program of the machine under wine, through /bin/sh. Wine neither connects such a program to
+// our pipes nor lets us wait for it: the shell puts its output and, last, its exit status into
+// files of ours, and the status file's arrival ends the wait.
+process_result run_host_process(const std::vector<std::string>& argv, const std::string& cwd) {
+    process_result r;
+    const std::string work = make_temp_dir("host_run.");
+    const std::string host_work = work.empty() ? std::string() : host_file_name(work);
+    if (host_work.empty()) {
+        remove_tree(work);
+        return r;
+    }
+    std::vector<std::string> shell = {
+        "/bin/sh", "-c",
+        "w=$1; shift; \"$@\" >\"$w/out\" 2>\"$w/err\" </dev/null; echo $? >\"$w/s\"; "
+        "mv \"$w/s\" \"$w/status\"",
+        "sh", host_work};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    run_windows_process(shell, cwd);
+    const std::string status = work + "\\status";
+    for (int waited = 0; waited < 600000 && !file_exists(status); waited += 5)
+        Sleep(5);
+    const std::string code = read_file(status);
+    r.status = code.empty() ? -1 : std::atoi(code.c_str());
+    r.out = read_file(work + "\\out");
+    r.err = read_file(work + "\\err");
+    remove_tree(work);
+    return r;
+}
+
+} // namespace
+
+process_result run_process(const std::vector<std::string>& argv, const std::string& cwd) {
+    if (!argv.empty() && !is_pe_image(argv[0]) && !host_file_name(argv[0]).empty())
+        return run_host_process(argv, cwd);
+    return run_windows_process(argv, cwd);
+}
+
+namespace {
+
+process_result run_windows_process(const std::vector<std::string>& argv, const std::string& cwd) {
+    process_result r;
+    if (argv.empty()) return r;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE out_read, out_write, err_read, err_write;
+    if (!CreatePipe(&out_read, &out_write, &inherit, 0)) return r;
+    if (!CreatePipe(&err_read, &err_write, &inherit, 0)) {
+        CloseHandle(out_read), CloseHandle(out_write);
+        return r;
+    }
+    SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+
+    // The program by its full path ("/work/x" and "Z:\work\x" alike).
+    std::wstring program = widen(argv[0]);
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(program.c_str(), MAX_PATH * 4, full, nullptr);
+    if (n > 0 && n < MAX_PATH * 4) program = full;
+    std::wstring line;
+    append_quoted(line, program);
+    for (size_t i = 1; i < argv.size(); ++i) {
+        line += L' ';
+        append_quoted(line, widen(argv[i]));
+    }
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out_write;
+    si.hStdError = err_write;
+    PROCESS_INFORMATION pi = {};
+    const std::wstring dir = widen(cwd);
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.empty() ? nullptr : dir.c_str(), &si, &pi);
+    CloseHandle(out_write), CloseHandle(err_write);
+    std::thread err_reader(drain, err_read, &r.err);
+    drain(out_read, &r.out);
+    err_reader.join();
+    if (!started || pi.hProcess == nullptr) return r;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(pi.hProcess, &code)) r.status = static_cast<int>(code);
+    CloseHandle(pi.hProcess), CloseHandle(pi.hThread);
+    return r;
+}
+
+} // namespace
+
+std::string make_temp_dir(const char* prefix) {
+    wchar_t base[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, base);
+    if (n == 0 || n > MAX_PATH) return std::string();
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned long long x = GetTickCount64() ^ (GetCurrentProcessId() * 0x9E3779B9ull) ^
+                                     (++counter * 0x85EBCA6Bull);
+        const std::wstring dir =
+            std::wstring(base) + widen(prefix) + std::to_wstring(x % 1000000007);
+        if (CreateDirectoryW(dir.c_str(), nullptr)) return narrow(dir);
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    return std::string();
+}
+
+std::string native_path(const std::string& path) {
+    const std::wstring w = widen(path);
+    if (w.rfind(L"\\\\?\\", 0) == 0) return path;
+    const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+    if (got == 0 || got >= n) return path;
+    full.resize(got);
+    return narrow(L"\\\\?\\" + full);
+}
+
+bool make_directory(const std::string& path) {
+    return CreateDirectoryW(widen(native_path(path)).c_str(), nullptr) != 0;
+}
+
+const char* const null_device = "NUL";
+
+size_t regular_files_in(const std::string& dir) {
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(widen(native_path(dir) + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    size_t n = 0;
+    do
+        n += (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    while (FindNextFileW(h, &found));
+    FindClose(h);
+    return n;
+}

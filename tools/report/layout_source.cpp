@@ -1,0 +1,48 @@
+// The layout of a configuration source as the library builds it: the source read as the
+// compiler reads it, its rows registered through the library's registration path, the Integer
+// values set by name.
+#include "tools/report/layout.h"
+#include "tools/report/source_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vtool {
+
+std::string read_text_file(const std::string& path) {
+    require_readable(path);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw failure(path + ": read error");
+    return text.str();
+}
+
+source_scan scan_source_file(const std::string& path) {
+    source_scan scan = scan_source(read_text_file(path));
+    if (!scan.function_found || !scan.data_found)
+        throw failure(path +
+                      ": not a configuration source (expected an INTEGER FUNCTION whose DATA "
+                      "IVARIABLES value lines and DATA IVRSN can be read)");
+    return scan;
+}
+
+layout layout_of(const std::string& file, const host_counts& counts,
+                 const std::vector<integer_setting>& settings) {
+    const source_scan scan = scan_source_file(file);
+    install_host_counts(counts);
+    table_owner table(register_rows(rows_of(scan), scan.version));
+    var_table* t = static_cast<var_table*>(vartab_hooks()->deref(table.table));
+    t->version = static_cast<int32_t>(scan.version);
+    std::memcpy(t->function_name, scan.function_name.data(),
+                std::min(scan.function_name.size(), sizeof t->function_name - 1));
+    set_integers(table.table, settings);
+    layout l = collect_layout(table.table);
+    for (const source_finding& f : scan.findings)
+        if (!f.warning) l.source_errors++;
+    return l;
+}
+
+} // namespace vtool

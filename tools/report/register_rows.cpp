@@ -1,0 +1,94 @@
+// Declared rows registered through the library's own registration path: a configuration
+// function answers them by the call protocol, as a compiled configuration source would.
+#include "tools/report/layout.h"
+
+#include <cstring>
+#include <unordered_map>
+
+namespace vtool {
+
+namespace {
+
+constexpr int64_t name_columns = 4;
+constexpr size_t cell_chars = 4;
+
+// The rows and version the function answers; set only while register_rows runs (the
+// protocol passes no context).
+const std::vector<declared_row>* answering = nullptr;
+int64_t answering_version = 0;
+
+// Four characters of the name in memory order, the packing the tool's host announces.
+int64_t name_cell(const std::string& name, int64_t column) {
+    char chars[cell_chars];
+    for (size_t i = 0; i < cell_chars; i++) {
+        const size_t at = static_cast<size_t>(column - 1) * cell_chars + i;
+        chars[i] = at < name.size() ? name[at] : ' ';
+    }
+    int32_t cell = 0;
+    std::memcpy(&cell, chars, sizeof cell);
+    return cell;
+}
+
+int64_t answer(int64_t* nvars, int64_t* icol, int64_t* irow) {
+    const std::vector<declared_row>& rows = *answering;
+    *nvars = static_cast<int64_t>(rows.size());
+    if (*irow == 0) return answering_version;
+    if (*irow < 1 || *irow > *nvars) return 0;
+    const declared_row& r = rows[static_cast<size_t>(*irow - 1)];
+    switch (*icol) {
+    case 5:
+        return r.type;
+    case 6:
+        return r.dimension;
+    case 7:
+        return r.depth;
+    case 8:
+        return r.io;
+    default:
+        return *icol >= 1 && *icol <= name_columns ? name_cell(r.name, *icol) : 0;
+    }
+}
+
+} // namespace
+
+vartab_handle register_rows(const std::vector<declared_row>& rows, int64_t version) {
+    if (rows.size() > VARTAB_MAX_CONFIG_ROWS)
+        throw failure(std::to_string(rows.size()) + " rows, more than the " +
+                      std::to_string(VARTAB_MAX_CONFIG_ROWS) + " the library registers");
+    answering = &rows;
+    answering_version = version;
+    const vartab_host_callbacks keep = {nullptr, nullptr, nullptr};
+    const int64_t table = vartab_register_config(answer, 0, 0, &keep, nullptr, nullptr);
+    answering = nullptr;
+    if (table <= 0) throw failure("out of memory: the layout cannot be built");
+    return static_cast<vartab_handle>(table);
+}
+
+std::vector<declared_row> declared_rows(vartab_handle table) {
+    std::vector<declared_row> out;
+    const var_table* t = static_cast<const var_table*>(vartab_hooks()->deref(table));
+    if (t == nullptr || t->rows == 0) return out;
+    const vartab_handle* rows = static_cast<const vartab_handle*>(vartab_hooks()->deref(t->rows));
+    out.reserve(static_cast<size_t>(t->row_count));
+    std::unordered_map<int32_t, int32_t> position_of_id;
+    for (int32_t p = t->row_count; p-- > 0;)
+        position_of_id[static_cast<const var_row*>(vartab_hooks()->deref(rows[p]))->id] = p;
+    for (int32_t p = 0; p < t->row_count; p++) {
+        const var_row* r = static_cast<const var_row*>(vartab_hooks()->deref(rows[p]));
+        declared_row d;
+        d.name.assign(r->name, strnlen(r->name, sizeof r->name));
+        d.type = r->type;
+        d.dimension = r->dimension;
+        if (r->dimension >= 0) {
+            // A dimension that names no row by id becomes a position that no row has.
+            const auto at = position_of_id.find(r->dimension);
+            d.dimension = at != position_of_id.end() ? at->second : t->row_count;
+        }
+        d.depth = r->depth;
+        d.io = r->io;
+        out.push_back(d);
+    }
+    return out;
+}
+
+} // namespace vtool
