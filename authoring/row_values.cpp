@@ -1,6 +1,7 @@
 // Values of the leaves at rows of the input and output lists and at slots: reading, setting and
 // clearing, with the changes pushed to the host by a synchronisation.
 #include "authoring/leaf_walk.h"
+#include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
 #include <cstring>
@@ -11,7 +12,7 @@ using namespace leaf_walk;
 extern "C" vartab_handle vartab_io_node(vartab_handle table, int32_t row, int32_t selector) {
     const var_table* t = table_of(table);
     if (t == nullptr || t->root == 0) return 0;
-    return find_leaf(t, io_list(selector), row, nullptr);
+    return find_leaf_in(table, io_list(selector), row, nullptr);
 }
 
 extern "C" const char* vartab_io_kind(vartab_handle table, int32_t row, int32_t* kind,
@@ -28,6 +29,7 @@ extern "C" const char* vartab_io_value(vartab_handle table, int32_t row, const v
     const var_node* n = node_of(vartab_io_node(table, row, selector));
     if (n == nullptr) return "Invalid row number.";
     if (value == nullptr) return "Missing information";
+    expose_leaves(table); // the caller may change the leaf through the reference
     *value = leaf_value_ref(n);
     return nullptr;
 }

@@ -11,12 +11,13 @@ namespace {
 
 constexpr int32_t any_kind = -1;
 
-// The set's own value reaches the host even where the table's copy already held it: the
-// block may have been rewritten or reset since the table last pushed that slot. A slot that
-// this synchronisation pushed (changed flag set) is not pushed twice; the other slots of the
-// synchronisation are pushed exactly as it decided.
-void deliver(vartab_handle table, vartab_handle leaf) {
-    const int32_t j = leaf_slot(table, leaf);
+// The set's own value reaches the host even where the table's copy already held it: the block
+// may have been rewritten or reset since the table last pushed that slot. Every road of a set
+// ends in a synchronisation or a one-slot push, which leave the slot's changed flag set exactly
+// when they pushed it; such a slot is not pushed twice, and the other slots stay as the
+// synchronisation decided. j: the leaf's slot, or -1 when not known.
+void deliver(vartab_handle table, vartab_handle leaf, int32_t j) {
+    if (j < 0) j = leaf_slot(table, leaf);
     const var_table* t = table_of(table);
     const int32_t k = node_of(leaf)->u.leaf.kind;
     if (j < 0 || !is_value_kind(k) || t->slots[k] == 0 || j >= t->slot_counts[k]) return;
@@ -27,33 +28,42 @@ void deliver(vartab_handle table, vartab_handle leaf) {
     vartab_hooks()->value_store(t->table_id, k, j, v);
 }
 
-// The reference of one set, to find its leaf again after the tree was rebuilt (the rebuild
-// may have released the node the set stored into).
+// The reference of one set, to find its leaf again after the tree was rebuilt under it (the
+// rebuild may have released the node the set stored into).
 struct set_ref {
     const char* name;
     const int32_t* elements;
     int32_t count;
 };
 
-vartab_handle find_again(vartab_handle table, const set_ref& ref) {
+vartab_handle integer_again(vartab_handle table, const set_ref& ref) {
     const vartab_handle h = lookup_in_table(table, ref.name, ref.elements, ref.count, 0, nullptr);
     return h != 0 && node_of(h)->is_value && node_of(h)->u.leaf.kind == VARTAB_TYPE_INTEGER ? h : 0;
 }
 
 // Stores an Integer and lets the arrays it dimensions follow. When that would pass a limit of
 // the tree, the Integer gets its old value back and the tree its old shape, and the answer says
-// so; memory that runs out on the way leaves the value set (the tree or the host's copy may lag
-// behind until the next synchronisation completes them).
-const char* set_integer(vartab_handle table, vartab_handle leaf, const set_ref& ref,
+// so. Memory that runs out on the way leaves the value set, and the answer says so: the tree or
+// the host's copy may then lag behind until the next synchronisation completes them.
+const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const set_ref& ref,
                         const void* value) {
-    var_node* n = node_of(leaf);
+    int32_t v = 0;
+    std::memcpy(&v, value, sizeof v);
+    int32_t result = 0;
+    if (set_integer_without_rebuild(table, h, j, v, &result)) {
+        if (result != 0) return "Out of memory";
+        const vartab_handle again = integer_again(table, ref);
+        if (again != 0) deliver(table, again, -1);
+        return nullptr;
+    }
+    var_node* n = node_of(h);
     const int32_t old_value = n->u.leaf.value.i32;
     const int32_t old_has = n->u.leaf.has_value;
-    std::memcpy(&n->u.leaf.value.i32, value, sizeof(int32_t));
+    n->u.leaf.value.i32 = v;
     n->u.leaf.has_value = 1;
     const int32_t built = vartab_build_tree(table, n->parent, nullptr);
     if (built == VARTAB_BUILD_REFUSED) {
-        const vartab_handle again = find_again(table, ref);
+        const vartab_handle again = integer_again(table, ref);
         if (again != 0) {
             n = node_of(again);
             n->u.leaf.value.i32 = old_value;
@@ -65,8 +75,30 @@ const char* set_integer(vartab_handle table, vartab_handle leaf, const set_ref& 
     }
     const int32_t synced = vartab_sync_slots(table);
     if (built != 0 || synced != 0) return "Out of memory";
-    const vartab_handle again = find_again(table, ref);
-    if (again != 0) deliver(table, again);
+    const vartab_handle again = integer_again(table, ref);
+    if (again != 0) deliver(table, again, -1);
+    return nullptr;
+}
+
+// The value into the leaf (slot j of its kind, or -1 when not known), and the host follows.
+// An Integer needs the set's reference (ref), to find its leaf again after a rebuild.
+const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, const set_ref* ref,
+                           const void* value) {
+    var_node* n = node_of(h);
+    switch (n->u.leaf.kind) {
+    case VARTAB_TYPE_INTEGER:
+        return set_integer(table, h, j, *ref, value);
+    case VARTAB_TYPE_REAL:
+        std::memcpy(&n->u.leaf.value.real, value, sizeof(double));
+        n->u.leaf.has_value = 1;
+        break;
+    default:
+        if (!replace_leaf_text(h, static_cast<const char*>(value), 1)) return "Out of memory";
+        break;
+    }
+    // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
+    if (!index_push_alone(table, h, j) && vartab_sync_slots(table) != 0) return "Out of memory";
+    deliver(table, h, j);
     return nullptr;
 }
 
@@ -78,26 +110,12 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
     if (name == nullptr || elements == nullptr || value == nullptr) return "Missing information";
     const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
     if (h == 0) return "Name not found";
-    var_node* n = node_of(h);
+    const var_node* n = node_of(h);
     if (!n->is_value) return "Cannot set value to structures";
     if (expected_kind != any_kind && n->u.leaf.kind != expected_kind)
         return "Value of another kind";
-
-    switch (n->u.leaf.kind) {
-    case VARTAB_TYPE_INTEGER:
-        return set_integer(table, h, set_ref{name, elements, count}, value);
-    case VARTAB_TYPE_REAL:
-        std::memcpy(&n->u.leaf.value.real, value, sizeof(double));
-        n->u.leaf.has_value = 1;
-        break;
-    default:
-        if (!replace_leaf_text(h, static_cast<const char*>(value), 1)) return "Out of memory";
-        break;
-    }
-    // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
-    if (!index_push_alone(table, h) && vartab_sync_slots(table) != 0) return "Out of memory";
-    deliver(table, h);
-    return nullptr;
+    const set_ref ref = {name, elements, count};
+    return set_leaf_value(table, h, -1, &ref, value);
 }
 
 } // namespace
@@ -119,4 +137,39 @@ extern "C" const char* vartab_set_kind_by_name_one_based(vartab_handle table, co
                                                          const int32_t* elements, int32_t count,
                                                          int32_t kind, const void* value) {
     return with_one_based([&] { return set_by_name(table, name, elements, count, kind, value); });
+}
+
+// The name read where it lies when the index knows the leaf without a walk; otherwise a copy
+// of it takes the road of every other set.
+extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, const char* name,
+                                                           size_t n, const int32_t* elements,
+                                                           int32_t count, int32_t kind,
+                                                           const void* value) {
+    vartab_handle leaf = 0;
+    int32_t slot = -1, leaf_kind = -1;
+    quick_state q;
+    if (name != nullptr && elements != nullptr && value != nullptr &&
+        index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind, &q) &&
+        q.t->rows != 0 && leaf_kind != VARTAB_TYPE_INTEGER) {
+        if (leaf_kind != kind) return "Value of another kind";
+        if (kind == VARTAB_TYPE_REAL) {
+            // The common write: the value into the leaf, its one slot pushed as the walk would.
+            var_node* node = node_of(leaf);
+            std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
+            node->u.leaf.has_value = 1;
+            const char* m = with_one_based([&]() -> const char* {
+                if (!index_push_alone_checked(&q, node, slot) && vartab_sync_slots(table) != 0)
+                    return "Out of memory";
+                deliver(table, leaf, slot);
+                return nullptr;
+            });
+            return m;
+        }
+        return with_one_based([&] { return set_leaf_value(table, leaf, slot, nullptr, value); });
+    }
+    // (An Integer takes the road below: its leaf is found again by name after its rebuild.)
+    char text[VARTAB_MAX_NAME_N + 1];
+    if (name != nullptr && !copy_name(name, n, text)) return "Name not found";
+    return vartab_set_kind_by_name_one_based(table, name != nullptr ? text : nullptr, elements,
+                                             count, kind, value);
 }

@@ -44,7 +44,8 @@ extern "C" {
 void vartab_free_slots(vartab_handle table) {
     var_table* t = table_of(table);
     if (t == nullptr) return;
-    values_changed();
+    table_values_changed(table);
+    t = table_of(table);
     for (int k = 0; k < VARTAB_KINDS; ++k) {
         if (t->slot_counts[k] != 0 && t->slots[k] != 0)
             hook_free(t->slots[k], t->slot_counts[k] * slot_size);
@@ -59,10 +60,13 @@ void vartab_free_slots(vartab_handle table) {
 // are still pushed when changed, and the next synchronisation completes the resize.
 int32_t vartab_sync_slots(vartab_handle table) {
     if (table_of(table) == nullptr) return 0;
+    acknowledge_marks(table);    // a node operation without its table changed the tree
+    table_values_changed(table); // changed flags and slot values are rewritten by the count
     slot_work work;
     std::memset(&work, 0, sizeof work);
-    vartab_count_slots(table_of(table)->root, table, &work);
-    const uint64_t counted_at = tree_generation();
+    count_slots_below(table_of(table)->root, table, &work);
+    note_counted(table);
+    const uint64_t counted_at = table_of(table)->shape_gen;
 
     int32_t result = 0;
     const int32_t id = table_of(table)->table_id;
@@ -106,16 +110,23 @@ int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     var_table* t = table_of(table);
     if (t == nullptr) return 0;
     const vartab_handle old = t->root;
+    const int32_t stamp = t->root_stamp;
     const vartab_handle root = new_root();
     if (root == 0) return -1;
     table_of(table)->root = root;
+    table_shape_changed(table);
+    note_counted(table); // the new root's counters are the table's own
     const int32_t built = vartab_build_tree(table, 0, cursor);
     if (built != 0) {
-        table_of(table)->root = old;
-        vartab_free_tree(root);
+        // The old tree and slots stay as they were, untouched.
+        var_table* tw = table_of(table);
+        tw->root = old;
+        tw->root_stamp = stamp;
+        table_shape_changed(table);
+        release_tree(root);
         return built;
     }
-    vartab_free_tree(old);
+    release_tree(old);
     vartab_free_slots(table);
     return vartab_sync_slots(table);
 }

@@ -20,10 +20,6 @@ void free_node(vartab_handle h) {
 
 } // namespace
 
-extern "C" void vartab_free_tree(vartab_handle start) {
-    free_tree_counted(start);
-}
-
 extern "C" int64_t vartab_node_count(vartab_handle node) {
     if (node == 0) return 0;
     int64_t count = 1;
@@ -45,10 +41,11 @@ extern "C" int64_t vartab_node_count(vartab_handle node) {
     return count;
 }
 
-int64_t vartab_detail::free_tree_counted(vartab_handle start) {
+namespace vartab_detail {
+
+int64_t release_tree(vartab_handle start) {
     if (start == 0) return 0;
     int64_t freed = 0;
-    tree_changed();
     const vartab_handle top = node_of(start)->parent;
     if (top != 0 && node_of(top)->first_child == start) node_of(top)->first_child = 0;
 
@@ -75,4 +72,14 @@ int64_t vartab_detail::free_tree_counted(vartab_handle start) {
         }
     }
     return freed;
+}
+
+} // namespace vartab_detail
+
+// The caller need not know the table: the tree the nodes hang in is marked first, so that its
+// table takes note before it next uses its index or the record of its last synchronisation.
+extern "C" void vartab_free_tree(vartab_handle start) {
+    if (start == 0) return;
+    mark_tree(start);
+    release_tree(start);
 }

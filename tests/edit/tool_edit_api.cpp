@@ -156,8 +156,8 @@ TEST_F(Edit, InsertDeleteAndMoveAndTheLayoutFollows) {
                                                  "RATE", "TAG"}));
     EXPECT_EQ(last["rows"][3]["dimension"], "NC");
     EXPECT_EQ(last["rows"][3]["problem"],
-              "dimension NC: a row at or after this one; an Integer row before it must give the "
-              "count");
+              "dimension \"NC\": names row 5 (NC), which comes after this row: its value is not "
+              "known when the array is built, so the array has no elements");
     ok("move", {{"from", 4}, {"to", 0}});
     EXPECT_EQ(last["rows"][4]["problem"], "");
 
@@ -187,6 +187,10 @@ TEST_F(Edit, SaveWritesWhatNewWritesAndShowsTheDiffFirst) {
     open("mixer.f");
     ok("insert", {{"row", 2}});
     ok("cell", {{"row", 2}, {"column", 0}, {"text", "P"}});
+    // A layout that changes under the same version is warned of.
+    const std::string warning =
+        ok("preview", json::object())["diff"]["version_warning"].get<std::string>();
+    EXPECT_NE(warning.find("the version stays 7"), std::string::npos) << warning;
     ok("function", {{"name", "mixer2"}, {"version", 42}});
     EXPECT_EQ(last["function"]["name"], "MIXER2");
 
@@ -196,6 +200,7 @@ TEST_F(Edit, SaveWritesWhatNewWritesAndShowsTheDiffFirst) {
     EXPECT_EQ(diff["function"], "MIXER2");
     EXPECT_EQ(diff["version"], 42);
     EXPECT_EQ(diff["problems"], json::array());
+    EXPECT_EQ(diff["version_warning"], "");
     EXPECT_EQ(
         diff["lines"],
         (json{"added variable P: Real, Scalar, depth 0, Input Only", "moved real slot T: 2 -> 3",
@@ -355,7 +360,7 @@ TEST_F(Edit, BadRequestsAreRefusedWithAClearAnswer) {
          R"({"row": 0, "column": 0, "text": ")" + std::string(300, 'A') + "\"}", 400, "bad_field"},
         {"NUL in a text", "POST", "/api/cell", token,
          R"({"row": 0, "column": 0, "text": "A\u0000B"})", 400, "bad_field"},
-        {"count too large", "POST", "/api/layout", token, R"({"counts": {"components": 10001}})",
+        {"count too large", "POST", "/api/layout", token, R"({"counts": {"components": 1000001}})",
          400, "bad_field"},
         {"unknown count", "POST", "/api/layout", token, R"({"counts": {"pumps": 1}})", 400,
          "bad_field"},

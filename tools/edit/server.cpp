@@ -8,6 +8,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
@@ -50,12 +52,10 @@ struct stopper {
     std::mutex m;
     std::condition_variable cv;
     bool stop = false;
-    bool interrupted = false;
-    void request(bool from_console) {
+    void request() {
         {
             std::lock_guard<std::mutex> lock(m);
             stop = true;
-            interrupted = interrupted || from_console;
         }
         cv.notify_all();
     }
@@ -69,8 +69,9 @@ struct stopper {
 
 int run_edit(const edit_options& options) {
     // Before any thread starts: the console's signals go to the watcher only.
-    stopper stop;
-    watch_interrupt([&stop] { stop.request(true); });
+    // Static: the console's watcher may still call it while the program ends.
+    static stopper stop;
+    watch_interrupt([] { stop.request(); });
 
     session s;
     open_session(s, options.file);
@@ -130,7 +131,7 @@ int run_edit(const edit_options& options) {
             r = handle_request(s, req.matches[1].str(), req.body, &quit);
         }
         send_json(res, r.status, r.body);
-        if (quit) stop.request(false);
+        if (quit) stop.request();
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
@@ -148,7 +149,20 @@ int run_edit(const edit_options& options) {
     if (bound <= 0 || bound > 65535)
         throw vtool::failure("no free port on 127.0.0.1 for the editor");
     port = static_cast<uint16_t>(bound);
-    std::thread listener([&server] { server.listen_after_bind(); });
+    // The server is running before anyone can be told of it: a stop asked for before it runs
+    // would find nothing to stop, and the server would then run on.
+    std::atomic<bool> listener_ended{false};
+    std::thread listener([&] {
+        server.listen_after_bind();
+        listener_ended = true;
+        stop.request();
+    });
+    while (!server.is_running() && !listener_ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server.is_running()) {
+        listener.join();
+        throw vtool::failure("the editor's server could not start on 127.0.0.1");
+    }
 
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token;
     std::cout << url << std::endl;

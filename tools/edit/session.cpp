@@ -26,52 +26,12 @@ json choice_list(vartab_handle table, int32_t column, int32_t row) {
     return list;
 }
 
-json row_cells(vartab_handle table, int32_t row) {
+// The cells of a row through a row session, so that showing every row costs each the same.
+json row_cells(const vtool::row_session& rows, int32_t row) {
     json cells = json::object();
     for (int32_t c = 0; c < 5; c++)
-        cells[column_keys[c]] = take_text(vartab_cell_text(table, c, row));
+        cells[column_keys[c]] = take_text(vartab_session_cell_text(rows.get(), c, row));
     return cells;
-}
-
-// The settings that name Integer rows of the form, in row order: the others wait (the author
-// may be renaming a row) and are kept.
-std::vector<vtool::integer_setting> applicable_settings(const session& s) {
-    std::vector<std::pair<int32_t, vtool::integer_setting>> found;
-    for (const auto& [name, value] : s.settings) {
-        const int32_t r = vartab_find_row(s.table, name.c_str());
-        if (r >= 0 && take_text(vartab_cell_text(s.table, VARTAB_COL_TYPE, r)) == "Integer")
-            found.push_back({r, {name, value}});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<vtool::integer_setting> out;
-    for (const auto& f : found)
-        out.push_back(f.second);
-    return out;
-}
-
-json layout_json(session& s, std::string& error) {
-    vtool::install_host_counts(s.counts);
-    const std::vector<vtool::integer_setting> settings = applicable_settings(s);
-    vtool::layout l;
-    try {
-        vtool::build_layout(s.table, settings);
-        l = vtool::collect_layout(s.table);
-    } catch (const vtool::failure& e) {
-        error = e.what();
-        try {
-            vtool::build_layout(s.table, {});
-            l = vtool::collect_layout(s.table);
-        } catch (const vtool::failure& again) {
-            error = again.what();
-            return nullptr;
-        }
-    }
-    std::ostringstream out;
-    vtool::print_layout_json(out, l, "");
-    json shown = json::parse(out.str(), nullptr, false);
-    if (shown.is_object()) shown.erase("rows"); // the form has them
-    return shown;
 }
 
 reply with_state(session& s) {
@@ -144,15 +104,23 @@ json state_json(session& s) {
     const int32_t n = vartab_row_count(s.table);
     check_rows(s);
     json rows = json::array();
-    for (int32_t r = 0; r < n; r++) // first: showing a dimension repairs a dangling one
-        rows.push_back(row_cells(s.table, r));
-    const std::vector<std::string> problems = row_problems(s.table);
+    {
+        const vtool::row_session cells(s.table);
+        for (int32_t r = 0; r < n; r++) // first: showing a dimension repairs a dangling one
+            rows.push_back(row_cells(cells, r));
+    }
+    std::string layout_error;
+    const vtool::layout l = form_layout(s, layout_error);
+    const std::vector<std::vector<row_problem>> problems = row_problems(s, l);
     for (int32_t r = 0; r < n; r++) {
         json& row = rows[static_cast<size_t>(r)];
         const auto m = s.cell_messages.find(row_id(s.table, r));
         row["cell_message"] = m == s.cell_messages.end() ? "" : m->second;
         row["row_message"] = s.row_messages[static_cast<size_t>(r)];
-        row["problem"] = problems[static_cast<size_t>(r)];
+        std::string text;
+        for (const row_problem& p : problems[static_cast<size_t>(r)])
+            text += (text.empty() ? "" : "\n") + std::string(p.warning ? "warning: " : "") + p.text;
+        row["problem"] = text;
     }
     char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
     int32_t version = 0;
@@ -167,7 +135,7 @@ json state_json(session& s) {
         {"name", name}, {"written", written}, {"valid", vtool::is_function_name(written)}};
     state["version"] = version;
     state["rows"] = rows;
-    state["blank"] = row_cells(s.table, n);
+    state["blank"] = row_cells(vtool::row_session(s.table), n);
     state["choices"] = {{"type", choice_list(s.table, VARTAB_COL_TYPE, 0)},
                         {"io", choice_list(s.table, VARTAB_COL_IO, 0)}};
     const vtool::host_counts& c = s.counts;
@@ -188,9 +156,8 @@ json state_json(session& s) {
             if (!row_name.empty()) integers.push_back(row_name);
         }
     state["integers"] = integers;
-    std::string error;
-    state["layout"] = layout_json(s, error);
-    state["layout_error"] = error;
+    state["layout"] = layout_json(l);
+    state["layout_error"] = layout_error;
     return state;
 }
 

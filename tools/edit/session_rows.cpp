@@ -2,8 +2,6 @@
 
 #include "tools/report/texts.h"
 
-#include <unordered_map>
-
 namespace vedit {
 
 using vtool::take_text;
@@ -11,6 +9,8 @@ using vtool::take_text;
 namespace {
 
 constexpr size_t source_name_max = 16;
+
+const char* const field_names[5] = {"name", "type", "dimension", "depth", "io"};
 
 template <typename T> const T* record(vartab_handle h) {
     return static_cast<const T*>(vartab_hooks()->deref(h));
@@ -32,47 +32,50 @@ int32_t row_id(vartab_handle table, int32_t row) {
 void check_rows(session& s) {
     const int32_t n = vartab_row_count(s.table);
     s.row_messages.resize(static_cast<size_t>(n));
+    if (s.checked_rows >= n) return;
+    const vtool::row_session rows(s.table); // each row check then costs the same at any size
     for (int32_t r = s.checked_rows; r < n; r++)
-        s.row_messages[static_cast<size_t>(r)] = take_text(vartab_check_row(s.table, r));
+        s.row_messages[static_cast<size_t>(r)] = take_text(vartab_session_check_row(rows.get(), r));
     s.checked_rows = n;
 }
 
-std::vector<std::string> row_problems(vartab_handle table) {
-    const int32_t n = vartab_row_count(table);
-    std::unordered_map<int32_t, int32_t> position; // row id -> position
-    for (int32_t r = 0; r < n; r++)
-        position[row_id(table, r)] = r;
-    std::vector<std::string> problems(static_cast<size_t>(n));
+std::vector<std::vector<row_problem>> row_problems(const session& s, const vtool::layout& l) {
+    const int32_t n = vartab_row_count(s.table);
+    std::vector<std::vector<row_problem>> out(static_cast<size_t>(n));
     for (int32_t r = 0; r < n; r++) {
-        const var_row* row = row_record(table, r);
-        std::string& p = problems[static_cast<size_t>(r)];
+        std::vector<row_problem>& p = out[static_cast<size_t>(r)];
+        const var_row* row = row_record(s.table, r);
         if (std::string(row->name).size() > source_name_max)
-            p = "name longer than 16 characters, which the source cannot hold";
-        if (row->dimension < 0) continue;
-        const auto at = position.find(row->dimension);
-        if (at == position.end()) continue; // shown, and reset, as Scalar
-        const var_row* dim = row_record(table, at->second);
-        std::string fault;
-        if (at->second >= r)
-            fault = "a row at or after this one; an Integer row before it must give the count";
-        else if (dim->type != VARTAB_TYPE_INTEGER)
-            fault = "not an Integer row";
-        if (fault.empty()) continue;
-        if (!p.empty()) p += "; ";
-        p += std::string("dimension ") + dim->name + ": " + fault;
+            p.push_back({"name \"" + std::string(row->name) +
+                             "\": longer than 16 characters, which the source cannot hold",
+                         false});
+        if (static_cast<size_t>(r) >= l.rows.size()) continue;
+        const bool row_check_speaks = static_cast<size_t>(r) < s.row_messages.size() &&
+                                      !s.row_messages[static_cast<size_t>(r)].empty();
+        for (vtool::row_fault f : l.rows[static_cast<size_t>(r)].flags) {
+            if (f.field == "name" && row_check_speaks) continue;
+            // In the form's words: the cell as it shows, and for a dimension the list of the
+            // cell tells what is accepted.
+            for (int32_t c = 0; c < 5; c++)
+                if (f.field == field_names[c])
+                    f.holds = "\"" + take_text(vartab_cell_text(s.table, c, r)) + "\"";
+            if (f.field == "dimension") f.accepted.clear();
+            p.push_back({vtool::describe(f), f.warning});
+        }
     }
-    return problems;
+    return out;
 }
 
 void relink_parents(session& s, int32_t from) {
     const int32_t n = vartab_row_count(s.table);
+    const vtool::row_session rows(s.table);
     for (int32_t r = from; r < n; r++) {
         const var_row* row = row_record(s.table, r);
         if (row == nullptr || row->depth <= 0) continue;
         std::string depth = std::to_string(row->depth);
         vartab_text value = {0, depth.data()};
         const std::string message =
-            take_text(vartab_set_cell(s.table, VARTAB_COL_DEPTH, r, &value));
+            take_text(vartab_session_set_cell(rows.get(), VARTAB_COL_DEPTH, r, &value));
         if (!message.empty()) s.cell_messages[row_id(s.table, r)] = message;
     }
 }

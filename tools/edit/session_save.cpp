@@ -4,6 +4,7 @@
 #include "tools/edit/session_rows.h"
 
 #include "tools/report/diff.h"
+#include "tools/report/row_rules.h"
 #include "tools/report/texts.h"
 
 #include <filesystem>
@@ -30,21 +31,23 @@ std::string revision_of(const std::optional<std::string>& contents) {
 }
 
 // Every reason the form cannot be saved as it is, one text each: the rows that fail their
-// check (every row is judged, as `vartab check` does, not only the last), what the source
-// cannot hold, an empty form and a function name that cannot be written.
+// check (every row is judged, not only the last), the rows the library would build otherwise
+// than they read or the source cannot hold, an empty form and a function name that cannot be
+// written.
 std::vector<std::string> save_problems(session& s) {
     std::vector<std::string> out;
     check_rows(s);
     const int32_t n = vartab_row_count(s.table);
-    const std::vector<std::string> problems = row_problems(s.table);
+    std::string layout_error;
+    const std::vector<std::vector<row_problem>> problems =
+        row_problems(s, form_layout(s, layout_error));
     for (int32_t r = 0; r < n; r++) {
-        const std::string name = take_text(vartab_cell_text(s.table, VARTAB_COL_NAME, r));
         const std::string row =
-            "row " + std::to_string(r + 1) + (name.empty() ? "" : " (" + name + ")");
+            vtool::row_label(r, take_text(vartab_cell_text(s.table, VARTAB_COL_NAME, r)));
         const std::string& message = s.row_messages[static_cast<size_t>(r)];
         if (!message.empty()) out.push_back(row + ": " + vtool::one_line(message));
-        if (!problems[static_cast<size_t>(r)].empty())
-            out.push_back(row + ": " + problems[static_cast<size_t>(r)]);
+        for (const row_problem& p : problems[static_cast<size_t>(r)])
+            if (!p.warning) out.push_back(row + ": " + p.text);
     }
     const std::string form = take_text(vartab_check_form(s.table));
     if (out.empty() && !form.empty()) out.push_back(vtool::one_line(form));
@@ -104,34 +107,31 @@ reply preview_save(session& s) {
     diff["readable"] = false;
     diff["lines"] = json::array();
     diff["changes"] = nullptr;
-    json state = state_json(s); // builds the form's layout with the panel's counts and values
-    std::vector<vtool::integer_setting> settings;
-    for (const auto& [name, value] : s.settings)
-        settings.push_back({name, value});
+    json state = state_json(s);
     if (disk) {
+        // Both sides as `vartab diff` builds them: the file's layout and the form's, with the
+        // panel's counts and the values each side's Integer rows can take.
+        std::vector<vtool::integer_setting> settings;
+        for (const auto& [name, value] : s.settings)
+            settings.push_back({name, value});
         try {
-            vtool::table_owner old_table(vtool::read_source_file(s.path));
-            // Values for the variables both sides have: a setting for a row only the form has is
-            // left out on disk.
-            std::vector<vtool::integer_setting> old_settings;
-            for (const auto& setting : settings)
-                if (vartab_find_row(old_table.table, setting.first.c_str()) >= 0)
-                    old_settings.push_back(setting);
+            vtool::layout before;
             try {
-                vtool::build_layout(old_table.table, old_settings);
+                before = vtool::layout_of(s.path, s.counts, settings);
             } catch (const vtool::failure&) {
-                vtool::build_layout(old_table.table, {});
+                before = vtool::layout_of(s.path, s.counts, {});
             }
-            const vtool::layout before = vtool::collect_layout(old_table.table);
-            const vtool::layout after = vtool::collect_layout(s.table);
+            std::string error;
+            const vtool::layout after = form_layout(s, error);
             const vtool::differences d = vtool::compare_layouts(before, after);
             std::ostringstream text, js;
             vtool::print_differences(text, d);
-            vtool::print_differences_json(js, d, s.path, s.path);
+            vtool::print_differences_json(js, d, s.path, s.path, &before, &after);
             std::istringstream lines(text.str());
             for (std::string line; std::getline(lines, line);)
                 diff["lines"].push_back(line);
             diff["changes"] = json::parse(js.str(), nullptr, false);
+            diff["version_warning"] = vtool::version_warning(d, before, after, s.path, "the form");
             diff["readable"] = true;
         } catch (const vtool::failure& e) {
             diff["read_error"] = e.what();

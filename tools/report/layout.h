@@ -7,6 +7,7 @@
 #ifndef ORCARUTL_TOOLS_REPORT_LAYOUT_H
 #define ORCARUTL_TOOLS_REPORT_LAYOUT_H
 
+#include "authoring/authoring.h"
 #include "tools/report/row_rules.h"
 #include "vartab/vartab.h"
 
@@ -41,9 +42,10 @@ struct host_counts {
 // packing query) for every table of the process, until the next call.
 void install_host_counts(const host_counts& counts);
 
-// The largest element count the tools lay out (a host count or an Integer's value): the
-// positional walks behind a listing take time quadratic in the length of one array.
-constexpr int32_t max_count = 10000;
+// The largest element count the tools lay out (a host count or an Integer's value). The layout
+// is read in walks linear in the slots; the bound keeps a mistyped count from asking for
+// gigabytes (counts of nested arrays multiply).
+constexpr int32_t max_count = 1000000;
 
 // An Integer variable's value given by name (--set NAME=VALUE).
 using integer_setting = std::pair<std::string, int32_t>;
@@ -56,6 +58,20 @@ void require_readable(const std::string& path);
 // Reads a configuration source into a new table (the caller destroys it); throws failure
 // naming the file when it cannot be read or holds no configuration source.
 vartab_handle read_source_file(const std::string& path);
+// A row session of a table (vartab_open_row_session) for a scope; throws failure when it cannot
+// be had.
+class row_session {
+  public:
+    explicit row_session(vartab_handle table);
+    row_session(const row_session&) = delete;
+    row_session& operator=(const row_session&) = delete;
+    ~row_session();
+    vartab_row_session* get() const { return session_; }
+
+  private:
+    vartab_row_session* session_;
+};
+
 // Destroys a table at the end of a scope.
 struct table_owner {
     vartab_handle table = 0;
@@ -128,6 +144,12 @@ source_scan scan_source_file(const std::string& path);
 // text itself.
 layout layout_of(const std::string& file, const host_counts& counts,
                  const std::vector<integer_setting>& settings);
+// The same for rows in hand (an editor's form, say): registered with the version, named with
+// the function name, under the host counts, then the Integer values set in order (throws
+// failure for a value that cannot be set).
+layout layout_of_rows(const std::vector<declared_row>& rows, int64_t version,
+                      const std::string& function_name, const host_counts& counts,
+                      const std::vector<integer_setting>& settings);
 
 // Reads the layout of a table whose tree is built, in one walk of the tree; every row carries
 // the flags of judge_rows.

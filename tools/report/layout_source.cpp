@@ -29,17 +29,23 @@ source_scan scan_source_file(const std::string& path) {
     return scan;
 }
 
+layout layout_of_rows(const std::vector<declared_row>& rows, int64_t version,
+                      const std::string& function_name, const host_counts& counts,
+                      const std::vector<integer_setting>& settings) {
+    install_host_counts(counts);
+    table_owner table(register_rows(rows, version));
+    var_table* t = static_cast<var_table*>(vartab_hooks()->deref(table.table));
+    t->version = static_cast<int32_t>(version);
+    std::memcpy(t->function_name, function_name.data(),
+                std::min(function_name.size(), sizeof t->function_name - 1));
+    set_integers(table.table, settings);
+    return collect_layout(table.table);
+}
+
 layout layout_of(const std::string& file, const host_counts& counts,
                  const std::vector<integer_setting>& settings) {
     const source_scan scan = scan_source_file(file);
-    install_host_counts(counts);
-    table_owner table(register_rows(rows_of(scan), scan.version));
-    var_table* t = static_cast<var_table*>(vartab_hooks()->deref(table.table));
-    t->version = static_cast<int32_t>(scan.version);
-    std::memcpy(t->function_name, scan.function_name.data(),
-                std::min(scan.function_name.size(), sizeof t->function_name - 1));
-    set_integers(table.table, settings);
-    layout l = collect_layout(table.table);
+    layout l = layout_of_rows(rows_of(scan), scan.version, scan.function_name, counts, settings);
     for (const source_finding& f : scan.findings)
         if (!f.warning) l.source_errors++;
     return l;

@@ -89,7 +89,18 @@ function cellCell(cells, r, c) {
   return td;
 }
 
+let redrawing = false; // the form is being drawn anew: an editor taken out of it stays open
+
 function renderRows() {
+  redrawing = true;
+  try {
+    drawRows();
+  } finally {
+    redrawing = false;
+  }
+}
+
+function drawRows() {
   const body = $("rows");
   const gridHadFocus = body.contains(document.activeElement) ||
     document.activeElement === $("form");
@@ -110,6 +121,14 @@ function renderRows() {
     }
     tr.append(messages);
     body.append(tr);
+  }
+  // A reply that arrives while another cell is being edited keeps that edit as it is.
+  const td = editing && $(`cell-${editing.row}-${editing.col}`);
+  if (td) {
+    td.textContent = "";
+    td.append(editing.element);
+    editing.element.focus();
+    return;
   }
   markCurrent(gridHadFocus);
 }
@@ -140,17 +159,30 @@ function step(forward) {
   else if (cur.row > 0) moveTo(cur.row - 1, 4);
 }
 
+let starting = false; // a list being fetched for an edit
+
 async function startEdit(initial) {
-  if (editing || stopped || !state) return;
+  if (editing || starting || stopped || !state) return;
+  starting = true;
+  try {
+    await beginEdit(initial);
+  } finally {
+    starting = false;
+  }
+}
+
+async function beginEdit(initial) {
   const { row, col } = cur;
-  const td = $(`cell-${row}-${col}`);
-  const original = td.textContent;
+  let list = null;
+  if (col === 1) list = state.choices.type;
+  else if (col === 4) list = state.choices.io;
+  else if (col === 2) list = (await api("choices", { row, column: col })).choices;
+  await queue; // every reply asked for before this edit has been shown
+  const cells = row < rowCount() ? state.rows[row] : row === rowCount() ? state.blank : null;
+  if (!cells) return;
+  const original = cells[columns[col]];
   let editor;
-  if (listColumns.has(col)) {
-    let list;
-    if (col === 1) list = state.choices.type;
-    else if (col === 4) list = state.choices.io;
-    else list = (await api("choices", { row, column: col })).choices;
+  if (list) {
     editor = el("select", { id: "editor", "aria-label": columns[col] });
     for (const choice of list) editor.append(el("option", { value: choice, text: choice }));
     if (!list.includes(original)) editor.append(el("option", { value: original, text: original }));
@@ -166,10 +198,13 @@ async function startEdit(initial) {
     editor.value = initial !== undefined ? initial : original;
   }
   editing = { row, col, element: editor, original };
+  const td = $(`cell-${row}-${col}`);
   td.textContent = "";
   td.append(editor);
   editor.addEventListener("keydown", editorKey);
-  editor.addEventListener("blur", () => { if (editing && editing.element === editor) commit(null); });
+  editor.addEventListener("blur", () => {
+    if (!redrawing && editing && editing.element === editor) commit(null);
+  });
   editor.focus();
   if (editor.tagName === "INPUT") editor.setSelectionRange(editor.value.length, editor.value.length);
 }
@@ -227,7 +262,7 @@ function editorKey(e) {
 }
 
 function gridKey(e) {
-  if (editing || stopped) return;
+  if (editing || starting || stopped) return;
   if (e.altKey && (e.key === "ArrowUp" || e.key === "ArrowDown")) {
     e.preventDefault();
     moveRow(e.key === "ArrowUp" ? -1 : 1);
@@ -421,6 +456,8 @@ async function openSave() {
         body.append(el("p", { class: "moved",
           text: "Slots that move hold values the host stored for other variables." }));
     }
+    if (d.version_warning)
+      body.append(el("p", { class: "moved", id: "version-warning", text: d.version_warning }));
     if (d.stale) {
       body.append(el("p", { class: "problem", id: "stale",
         text: "The file was changed on disk since it was opened." }));
