@@ -99,6 +99,20 @@ vartab_text vartab_check_form(vartab_handle table);
 /* Position of the first row whose name equals name exactly, -1 for none. */
 int32_t vartab_find_row(vartab_handle table, const char* name);
 
+/* A row session: the cell setter, the row check and the cell text of one table for a pass over
+ * many rows (filling a table row by row, checking or showing every row), at a cost per call
+ * that does not grow with the table. Each call answers exactly what the plain call answers.
+ * While a session is open the table's rows change only through its calls and through
+ * vartab_insert_row at the end of the table. Open answers null without a table or when the
+ * session's record cannot be had; close releases it (null does nothing). */
+typedef struct vartab_row_session vartab_row_session;
+vartab_row_session* vartab_open_row_session(vartab_handle table);
+vartab_text vartab_session_set_cell(vartab_row_session* session, int32_t column, int32_t row,
+                                    const vartab_text* value);
+vartab_text vartab_session_check_row(vartab_row_session* session, int32_t row);
+vartab_text vartab_session_cell_text(vartab_row_session* session, int32_t column, int32_t row);
+void vartab_close_row_session(vartab_row_session* session);
+
 /* ---------------------------------------------------------------- configuration source */
 
 /* Writes the table as configuration source to the path in path->text. Answers 0 when the whole

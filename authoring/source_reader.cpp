@@ -8,6 +8,7 @@
 // a row name keeps its first 16 characters and the rest of a longer item is read and dropped.
 #include "authoring/file_ops.h"
 #include "authoring/internal.h"
+#include "authoring/row_index.h"
 
 #include <cstring>
 
@@ -25,6 +26,7 @@ struct reader {
     vartab_source src;
     int c = EOF;
     int32_t line_start = 0;
+    row_index* rows = nullptr; // the cell setter's indexes over the table being read into
 };
 
 int next(reader* r) {
@@ -95,16 +97,16 @@ bool read_version(FILE* f, int32_t* version) {
     return true;
 }
 
-void set_cell(vartab_handle table, int32_t column, int32_t row, const char* text) {
+void set_cell(reader* rd, int32_t column, int32_t row, const char* text) {
     vartab_text value{0, const_cast<char*>(text)};
-    vartab_text message = vartab_set_cell(table, column, row, &value);
+    vartab_text message = set_cell_in(rd->rows, column, row, &value);
     vartab_release_text(&message);
 }
 
 // The text that names a dimension read from a file. By position (a new table: the file's
 // dimensions are row positions) or by id (appended rows refer to the table's ids).
-void dimension_text(vartab_handle table, int32_t v, bool by_position, char* out) {
-    const var_table* t = table_of(table);
+void dimension_text(reader* rd, int32_t v, bool by_position, char* out) {
+    const var_table* t = table_of(rd->rows->table);
     const var_row* row = nullptr;
     out[0] = '\0';
     if (v < 0) {
@@ -117,7 +119,7 @@ void dimension_text(vartab_handle table, int32_t v, bool by_position, char* out)
     if (by_position)
         row = v >= 0 && v < t->row_count ? row_record(t, v) : nullptr;
     else
-        row = row_with_id(t, v);
+        row = row_by_id(rd->rows, v);
     if (row != nullptr) {
         size_t n = row_name_length(row);
         std::memcpy(out, row->name, n);
@@ -158,20 +160,20 @@ bool read_row(reader* r, vartab_handle table, int32_t position, bool by_position
         if (!line_ended) next(r);
     }
     name[len] = '\0';
-    set_cell(table, VARTAB_COL_NAME, position, name);
+    set_cell(r, VARTAB_COL_NAME, position, name);
     const char* type_text = type_code_text(static_cast<int32_t>(type));
-    set_cell(table, VARTAB_COL_TYPE, position, type_text ? type_text : "Real");
+    set_cell(r, VARTAB_COL_TYPE, position, type_text ? type_text : "Real");
 
     int32_t v = 0;
     char text[VARTAB_ROW_NAME_SIZE + 12];
     if (!read_signed(r, &v)) return false;
-    dimension_text(table, v, by_position, text);
-    set_cell(table, VARTAB_COL_DIMENSION, position, text);
+    dimension_text(r, v, by_position, text);
+    set_cell(r, VARTAB_COL_DIMENSION, position, text);
     if (!read_signed(r, &v)) return false;
-    set_cell(table, VARTAB_COL_DEPTH, position, decimal_text(v, text));
+    set_cell(r, VARTAB_COL_DEPTH, position, decimal_text(v, text));
     if (!read_signed(r, &v)) return false;
     const char* io = io_code_text(v);
-    set_cell(table, VARTAB_COL_IO, position, io ? io : "");
+    set_cell(r, VARTAB_COL_IO, position, io ? io : "");
 
     if (r->c == '/' || r->c == EOF) return true;
     if (next(r) == '/') return true;
@@ -185,6 +187,8 @@ bool read_into(vartab_handle table, const char* path, bool fresh) {
     r.src.file = open_file_for_reading(path);
     r.src.column = 0;
     if (r.src.file == nullptr) return false;
+    row_index rows = row_index_of(table, true);
+    r.rows = &rows;
     bool ok = false;
     do {
         if (!find_marker(&r, "FUNCTION", false)) break;
@@ -216,6 +220,7 @@ bool read_into(vartab_handle table, const char* path, bool fresh) {
         ok = true;
     } while (false);
     fclose(r.src.file);
+    row_index_release(&rows);
     return ok;
 }
 

@@ -4,8 +4,10 @@
 // A failed allocation never leaves a half-built node linked: a node made in this build is
 // released again, a reused node stays in place with what it still has, and the operation
 // answers its failure value. Element chains are walked in loops; recursion goes by depth only.
+#include "vartab/candidates.h"
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
+#include "vartab/row_positions.h"
 
 #include <cstring>
 
@@ -13,11 +15,22 @@ using namespace vartab_detail;
 
 namespace {
 
-vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
-                             vartab_handle existing, int32_t* count_table, value_cursor* cursor,
-                             int32_t row_position);
-int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle row,
-                       int32_t* count_table, value_cursor* cursor);
+// What one build carries: the table, its count table and cursor, and the row positions by id
+// that the arrays dimensioned by Integer rows look up.
+struct build_ctx {
+    vartab_handle table;
+    int32_t* count_table;
+    value_cursor* cursor;
+    row_positions ids;
+};
+
+build_ctx ctx_of(vartab_handle table, int32_t* count_table, value_cursor* cursor) {
+    return build_ctx{table, count_table, cursor, row_positions_of(table)};
+}
+
+vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle parent,
+                             vartab_handle existing, int32_t row_position);
+int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int32_t p);
 int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
 
 // Count tables up to this many rows live on the stack; larger ones on the work heap.
@@ -39,16 +52,16 @@ void take_initial_value(var_node* n, value_cursor* c) {
 
 // The element count of a row's array: -1 when none is known (scalar, or an Integer row that
 // recorded no value in this build), else 0 or more.
-int32_t element_count(vartab_handle table, const var_row* r, const int32_t* count_table) {
+int32_t element_count(build_ctx* c, const var_row* r) {
     const int32_t dim = r->dimension;
     if (dim == VARTAB_DIM_SCALAR) return -1;
     if (dim < -1) {
-        const int32_t n = vartab_hooks()->size_query(table_of(table)->table_id, dim);
+        const int32_t n = vartab_hooks()->size_query(table_of(c->table)->table_id, dim);
         return n < 0 ? 0 : n;
     }
-    const int32_t pos = vartab_row_position(table, dim);
+    const int32_t pos = row_position_by_id(&c->ids, dim);
     if (pos < 0) return 0;
-    return count_table ? count_table[pos] : -1;
+    return c->count_table ? c->count_table[pos] : -1;
 }
 
 void set_link(vartab_handle parent, vartab_handle prev, vartab_handle node) {
@@ -68,8 +81,8 @@ int32_t element_fits_row(const var_node* e, const var_row* r) {
 
 // Makes the node's chain of elements hold n elements (n -1: keep the existing ones, add none),
 // builds the members of Struct elements and takes initial values. Answers 0 or -1.
-int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle row, int32_t n,
-                       int32_t* count_table, value_cursor* cursor) {
+int32_t build_elements(build_ctx* c, vartab_handle node, vartab_handle row, int32_t n,
+                       int32_t row_position) {
     vartab_handle prev = 0;
     vartab_handle cur = node_of(node)->first_child;
     int32_t i = 0;
@@ -89,9 +102,9 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
         var_node* e = node_of(cur);
         if (e->is_value) {
             e->u.leaf.io = row_of(row)->io;
-            if (cursor != nullptr) take_initial_value(e, cursor);
+            if (c->cursor != nullptr) take_initial_value(e, c->cursor);
         } else if (row_of(row)->type == VARTAB_TYPE_STRUCT) {
-            if (build_children(table, cur, row, count_table, cursor) != 0) return -1;
+            if (build_children(c, cur, row, row_position) != 0) return -1;
         }
         prev = cur;
         cur = node_of(cur)->next;
@@ -196,8 +209,9 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position) {
     table_shape_changed(table);
-    const vartab_handle node =
-        build_variable(table, row, parent, existing, count_table, cursor, row_position);
+    build_ctx c = ctx_of(table, count_table, cursor);
+    const vartab_handle node = build_variable(&c, row, parent, existing, row_position);
+    row_positions_release(&c.ids);
     table_shape_changed(table);
     if (table_of(table) != nullptr) clear_as_built(table);
     return node;
@@ -206,7 +220,11 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
 int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
                               int32_t* count_table, value_cursor* cursor) {
     table_shape_changed(table);
-    const int32_t result = build_children(table, node, row, count_table, cursor);
+    build_ctx c = ctx_of(table, count_table, cursor);
+    const int32_t p =
+        row != 0 && row_of(row) != nullptr ? vartab_row_position(table, row_of(row)->id) : -1;
+    const int32_t result = row != 0 && p < 0 ? 0 : build_children(&c, node, row, p);
+    row_positions_release(&c.ids);
     table_shape_changed(table);
     if (table_of(table) != nullptr) clear_as_built(table);
     return result;
@@ -216,9 +234,11 @@ int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_ha
 
 namespace {
 
-vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
-                             vartab_handle existing, int32_t* count_table, value_cursor* cursor,
-                             int32_t row_position) {
+vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle parent,
+                             vartab_handle existing, int32_t row_position) {
+    const vartab_handle table = c->table;
+    int32_t* count_table = c->count_table;
+    value_cursor* cursor = c->cursor;
     if (table == 0 || row == 0) return 0;
     vartab_handle node = existing;
     if (node == 0) {
@@ -242,37 +262,34 @@ vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_hand
 
     int32_t failed;
     if (r->dimension == VARTAB_DIM_SCALAR) {
-        failed = r->type == VARTAB_TYPE_STRUCT
-                     ? build_children(table, node, row, count_table, cursor)
-                     : 0;
+        failed = r->type == VARTAB_TYPE_STRUCT ? build_children(c, node, row, row_position) : 0;
     } else {
-        const int32_t count = element_count(table, r, count_table);
-        failed = build_elements(table, node, row, count, count_table, cursor);
+        const int32_t count = element_count(c, r);
+        failed = build_elements(c, node, row, count, row_position);
     }
     if (failed == 0) return node;
     if (existing == 0) release_tree(node); // not linked anywhere yet
     return 0;
 }
 
-int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle row,
-                       int32_t* count_table, value_cursor* cursor) {
+// The children of the node under the row at position p (row 0 and p -1: the root and the
+// rows of depth 0).
+int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int32_t p) {
+    const vartab_handle table = c->table;
     const var_table* t = table_of(table);
     if (t == nullptr) return 0;
     if (node == 0 && row == 0) node = t->root;
     if (node == 0 || t->rows == 0 || node_of(node)->is_value) return 0;
-    int32_t p = -1;
-    int32_t d = -1;
-    if (row != 0) {
-        p = vartab_row_position(table, row_of(row)->id);
-        if (p < 0) return 0;
-        d = row_of(row)->depth;
-    }
+    const int32_t d = row != 0 ? row_of(row)->depth : -1;
+    if (row == 0) p = -1;
 
     // The old children become the candidates, in their old order.
     vartab_handle candidates = node_of(node)->first_child;
     node_of(node)->first_child = 0;
     vartab_handle tail = 0;
     int32_t failed = 0;
+    candidate_index index;
+    candidates_open(&index, candidates);
 
     for (int32_t pos = p + 1; pos < table_of(table)->row_count; ++pos) {
         const vartab_handle child_row = row_at(table_of(table), pos);
@@ -280,21 +297,8 @@ int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle ro
         if (cr->depth > d + 1) continue;
         if (cr->depth <= d) break;
 
-        vartab_handle before = 0;
-        vartab_handle cand = candidates;
-        while (cand != 0 && !node_fits_row(node_of(cand), cr)) {
-            before = cand;
-            cand = node_of(cand)->next;
-        }
-        if (cand != 0) {
-            const vartab_handle after = node_of(cand)->next;
-            if (before != 0)
-                node_of(before)->next = after;
-            else
-                candidates = after;
-        }
-        const vartab_handle built =
-            build_variable(table, child_row, node, cand, count_table, cursor, pos);
+        const vartab_handle cand = candidates_take(&index, &candidates, cr);
+        const vartab_handle built = build_variable(c, child_row, node, cand, pos);
         if (built == 0) {
             // Keep what exists: the reused node (consistent, if incomplete) and the candidates
             // no row has claimed yet, in their old order.
@@ -305,6 +309,7 @@ int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle ro
         append_child(node, &tail, built);
     }
 
+    candidates_close(&index);
     if (failed) {
         set_link(node, tail, candidates);
         return -1;
@@ -334,6 +339,7 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
         count_table[i] = -1;
 
     int32_t result = 0;
+    build_ctx c = ctx_of(table, count_table, cursor);
     vartab_handle node = start;
     if (node != 0 && node_of(node)->dim_code == VARTAB_ELEMENT_NODE) node = node_of(node)->parent;
     if (node != 0 && node_of(node)->parent != 0) {
@@ -342,8 +348,7 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
         const int32_t own = row_of_node(table, node);
         if (own >= 0) {
             const vartab_handle parent = node_of(node)->parent;
-            if (build_variable(table, row_at(table_of(table), own), parent, node, count_table,
-                               cursor, own) == 0)
+            if (build_variable(&c, row_at(table_of(table), own), parent, node, own) == 0)
                 result = -1;
         }
         const char* name = static_cast<const char*>(deref(node_of(node)->name));
@@ -353,15 +358,15 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
             if (std::strcmp(name_of_row(r).text, name) != 0) continue;
             if (node_fits_row(node_of(node), r)) {
                 const vartab_handle parent = node_of(node)->parent;
-                if (build_variable(table, row, parent, node, count_table, cursor, pos) == 0)
-                    result = -1;
+                if (build_variable(&c, row, parent, node, pos) == 0) result = -1;
             }
             break;
         }
     } else {
-        result = build_children(table, table_of(table)->root, 0, count_table, cursor);
+        result = build_children(&c, table_of(table)->root, 0, -1);
     }
 
+    row_positions_release(&c.ids);
     if (count_table != stack_table) work_free(count_table);
     return result;
 }

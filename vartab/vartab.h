@@ -130,6 +130,10 @@ typedef struct var_table {
     uint64_t built_gen;         /* shape_gen while the tree is what a build from the rows gives */
     uint64_t rows_gen;          /* moves whenever the rows may change */
     uint64_t built_rows_gen;    /* rows_gen when that build read them */
+    int32_t row_capacity; /* row handles the rows block holds (at least row_count); 0 while
+                           * there is no rows block */
+    vartab_handle walks;  /* lists of the value leaves in slot and io order (leaf_lists.h),
+                           * 0 until first needed */
 } var_table;
 
 typedef struct var_row {

@@ -82,6 +82,14 @@ void require_readable(const std::string& path) {
     std::fclose(f);
 }
 
+row_session::row_session(vartab_handle table) : session_(vartab_open_row_session(table)) {
+    if (session_ == nullptr) throw failure("out of memory");
+}
+
+row_session::~row_session() {
+    vartab_close_row_session(session_);
+}
+
 vartab_handle read_source_file(const std::string& path) {
     require_readable(path);
     vartab_text p = {0, const_cast<char*>(path.c_str())};

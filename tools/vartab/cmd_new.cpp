@@ -174,15 +174,22 @@ void judge(const std::string& file, const std::vector<table_line>& lines,
     }
 }
 
-// The table through the editor's cell setter, field by field in the form's texts.
+// The table through the editor's cell setter (in a row session, so that each cell costs the
+// same whatever the number of rows), field by field in the form's texts.
 vartab_handle build_table(const std::vector<declared_row>& rows,
                           const std::vector<table_line>& lines, const std::string& file,
                           std::vector<std::string>& problems) {
     const vartab_handle table = vartab_create(0);
     if (table == 0) throw failure("out of memory");
+    vartab_row_session* session = vartab_open_row_session(table);
+    if (session == nullptr) {
+        vartab_destroy(table);
+        throw failure("out of memory");
+    }
     for (size_t i = 0; i < rows.size(); i++) {
         const int32_t r = static_cast<int32_t>(i);
         if (vartab_insert_row(table, r) != r) {
+            vartab_close_row_session(session);
             vartab_destroy(table);
             throw failure("out of memory");
         }
@@ -194,7 +201,7 @@ vartab_handle build_table(const std::vector<declared_row>& rows,
         for (int32_t c = 0; c < 5; c++) {
             std::string text = texts[c];
             vartab_text value = {0, text.data()};
-            const std::string message = take_text(vartab_set_cell(table, c, r, &value));
+            const std::string message = take_text(vartab_session_set_cell(session, c, r, &value));
             if (!message.empty())
                 problems.push_back(file + ":" + std::to_string(lines[i].line) + ": " +
                                    row_label(r, d.name) + ": " + field_names[c] + " \"" + texts[c] +
@@ -202,6 +209,7 @@ vartab_handle build_table(const std::vector<declared_row>& rows,
                                    ")");
         }
     }
+    vartab_close_row_session(session);
     return table;
 }
 
