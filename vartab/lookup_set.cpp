@@ -11,6 +11,20 @@ namespace {
 
 constexpr int32_t any_kind = -1;
 
+} // namespace
+
+namespace vartab_detail {
+
+int32_t push_after_set(vartab_handle table, vartab_handle leaf, int32_t j, const quick_state* q) {
+    const bool alone = q != nullptr ? index_push_alone_checked(q, node_of(leaf), j)
+                                    : index_push_alone(table, leaf, j);
+    return alone ? 0 : vartab_sync_slots(table);
+}
+
+} // namespace vartab_detail
+
+namespace {
+
 // The set's own value reaches the host even where the table's copy already held it: the block
 // may have been rewritten or reset since the table last pushed that slot. Every road of a set
 // ends in a synchronisation or a one-slot push, which leave the slot's changed flag set exactly
@@ -97,7 +111,7 @@ const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, cons
         break;
     }
     // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
-    if (!index_push_alone(table, h, j) && vartab_sync_slots(table) != 0) return "Out of memory";
+    if (push_after_set(table, h, j, nullptr) != 0) return "Out of memory";
     deliver(table, h, j);
     return nullptr;
 }
@@ -158,8 +172,7 @@ extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, 
             std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
             node->u.leaf.has_value = 1;
             const char* m = with_one_based([&]() -> const char* {
-                if (!index_push_alone_checked(&q, node, slot) && vartab_sync_slots(table) != 0)
-                    return "Out of memory";
+                if (push_after_set(table, leaf, slot, &q) != 0) return "Out of memory";
                 deliver(table, leaf, slot);
                 return nullptr;
             });
