@@ -47,6 +47,13 @@ inline const void* leaf_value_ref(const var_node* n) {
 // nothing written, for a longer one.
 bool copy_name(const char* name, size_t n, char* text);
 
+// The host follows a set that stored a value into the leaf (slot j of its kind, -1 when not
+// known) and changed nothing else: its one slot alone when that gives the host the calls of the
+// walk, a full synchronisation otherwise. q: the state index_quick_leaf just found, or null.
+// Every by-name set ends here. Answers 0 or -1 (memory).
+struct quick_state;
+int32_t push_after_set(vartab_handle table, vartab_handle leaf, int32_t j, const quick_state* q);
+
 // An Integer set that needs no rebuild under the leaf's parent (lookup_set_int.cpp): the value
 // is the leaf's own already, or dimensions nothing, and the tree is as the rows build it. Then
 // the value is stored, the host is asked exactly what that rebuild would ask it, and the slot

@@ -11,6 +11,20 @@ namespace {
 
 constexpr int32_t any_kind = -1;
 
+} // namespace
+
+namespace vartab_detail {
+
+int32_t push_after_set(vartab_handle table, vartab_handle leaf, int32_t j, const quick_state* q) {
+    const bool alone = q != nullptr ? index_push_alone_checked(q, node_of(leaf), j)
+                                    : index_push_alone(table, leaf, j);
+    return alone ? 0 : vartab_sync_slots(table);
+}
+
+} // namespace vartab_detail
+
+namespace {
+
 // The value into the leaf (slot j of its kind, or -1 when not known), and the host follows.
 const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, const void* value) {
     var_node* n = node_of(h);
@@ -40,8 +54,7 @@ const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, cons
         break;
     }
     // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
-    if (!index_push_alone(table, h, j) && vartab_sync_slots(table) != 0) return "Out of memory";
-    return nullptr;
+    return push_after_set(table, h, j, nullptr) == 0 ? nullptr : "Out of memory";
 }
 
 const char* set_by_name(vartab_handle table, const char* name, const int32_t* elements,
@@ -98,11 +111,9 @@ extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, 
             var_node* node = node_of(leaf);
             std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
             node->u.leaf.has_value = 1;
-            const char* m = with_one_based([&]() -> const char* {
-                if (index_push_alone_checked(&q, node, slot)) return nullptr;
-                return vartab_sync_slots(table) == 0 ? nullptr : "Out of memory";
+            return with_one_based([&]() -> const char* {
+                return push_after_set(table, leaf, slot, &q) == 0 ? nullptr : "Out of memory";
             });
-            return m;
         }
         return with_one_based([&] { return set_leaf_value(table, leaf, slot, value); });
     }
