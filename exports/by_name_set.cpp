@@ -3,13 +3,40 @@
 // routine of another kind than the variable's answers the sentinel and changes nothing. A
 // variable whose index lies beyond the block's array of its kind takes the value in the table,
 // which the block cannot hold: the routine answers the sentinel.
+#include <string.h>
+
 #include "exports/by_name.h"
+#include "exports/string_area.h"
 #include "exports/work_words.h"
 
 namespace {
 
+enum { strings_word = 1 };
+
 constexpr int64_t hollerith_words = 20;
 constexpr int64_t hollerith_chars = 4 * hollerith_words;
+
+// Whether the block holds the text that a set has just stored: the value store cannot report a
+// string area the host failed to give, so the by-name set reads its element back. An element
+// beyond the block's string array is answered as the indexed writers answer it, quietly.
+bool text_delivered(const char* name, int64_t name_len, const int64_t* element, const char* text) {
+    int64_t index = 0;
+    int32_t kind = 0;
+    const char* message = nullptr;
+    if (usrutl_named_index(name, name_len, element, &index, &kind, &message) != USRUTL_DIAG_OK)
+        return false;
+    if (index > usrutl_descriptor(strings_word)) return true;
+    usrutl_string_area area;
+    if (!usrutl_find_string_area(index, &area)) return false;
+    const int64_t len = static_cast<int64_t>(strlen(text));
+    if (area.n != (len + 3) / 4) return false;
+    char held[4 * (USRUTL_NAME_BUFFER / 4 + 1)];
+    usrutl_read_chars(&area, held, 4 * area.n);
+    if (memcmp(held, text, static_cast<size_t>(len)) != 0) return false;
+    for (int64_t p = len; p < 4 * area.n; ++p)
+        if (held[p] != usrutl_blank_char) return false;
+    return true;
+}
 
 // Answers the sentinel after a failure the routine found itself, before the table was asked.
 int64_t refuse(const usrutl_diag_named_call& call, int32_t status) {
@@ -40,8 +67,12 @@ int64_t set_named(const usrutl_diag_named_call& call, const void* value) {
         index = static_cast<int64_t>(position) + 1;
         held = usrutl_index_in_block(kind, index);
     }
-    usrutl_diag_named(&call, held ? USRUTL_DIAG_OK : USRUTL_DIAG_BEYOND_BLOCK, nullptr, index);
-    return held ? 0 : usrutl_sentinel();
+    int32_t status = held ? USRUTL_DIAG_OK : USRUTL_DIAG_BEYOND_BLOCK;
+    if (held && call.kind == VARTAB_TYPE_CHAR &&
+        !text_delivered(call.name, call.name_len, call.element, static_cast<const char*>(value)))
+        status = USRUTL_DIAG_NOT_STORED;
+    usrutl_diag_named(&call, status, nullptr, index);
+    return status == USRUTL_DIAG_OK ? 0 : usrutl_sentinel();
 }
 
 } // namespace

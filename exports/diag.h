@@ -18,7 +18,8 @@ enum usrutl_diag_status {
     USRUTL_DIAG_BEYOND_BLOCK, /* the variable's index lies beyond the block's array */
     USRUTL_DIAG_NO_VALUE,     /* USRUTL_SET_INT_PARAM with 99999999 */
     USRUTL_DIAG_NO_TEXT,      /* USRUTL_SET_HCHAR_PARAM with a length of 0 or less */
-    USRUTL_DIAG_LONG_TEXT     /* a text of 256 characters or more */
+    USRUTL_DIAG_LONG_TEXT,    /* a text of 256 characters or more */
+    USRUTL_DIAG_NOT_STORED    /* the host did not store the text a set delivered */
 };
 
 /* One call of a by-name routine: its name, its name argument and element, and the kind of

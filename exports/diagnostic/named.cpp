@@ -261,6 +261,9 @@ void usrutl_diag_named(const usrutl_diag_named_call* call, int32_t status, const
     case USRUTL_DIAG_LONG_TEXT:
         diag_line_add(&line, "the text has 256 characters or more");
         break;
+    case USRUTL_DIAG_NOT_STORED:
+        diag_line_add(&line, "the host did not store the text in the block");
+        break;
     default:
         add_lookup_failure(&line, call, text, element, message ? message : "");
         break;
