@@ -255,8 +255,8 @@ TEST_P(ByName, BeyondTheBlockArrayReadsAndWritesAnswerTheSentinel) {
     EXPECT_EQ(set_real_named("R", 1, 9.0), sentinel());
     USRUTL_CUSRUTL[6] = 7;
     EXPECT_EQ(real_at(6), 106.0);
-    EXPECT_EQ(set_real_named("R", 1, 9.0), 0); // the table holds 9 already: nothing to push
-    EXPECT_EQ(real_at(6), 106.0);
+    EXPECT_EQ(set_real_named("R", 1, 9.0), 0); // a set delivers its own slot once it can
+    EXPECT_EQ(real_at(6), 9.0);
 
     USRUTL_CUSRUTL[0] = 1; // LABEL is string 2
     int64_t length = -1, words[2] = {0, 0};
