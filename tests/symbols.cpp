@@ -117,7 +117,7 @@ TEST_P(Symbols, HostSymbolsAreLeftUndefined) {
 
 // The runtime libraries are linked in: orcarutl.dll imports from the host DLL and from the
 // system's own DLLs only, so a model author ships it alone.
-TEST(Symbols, TheDllNeedsNoRuntimeDllBesideIt) {
+TEST_P(Symbols, TheDllNeedsNoRuntimeDllBesideIt) {
 #if !defined(_WIN32)
     GTEST_SKIP() << "Windows only: the DLL's import table";
 #else
