@@ -133,17 +133,26 @@ int32_t vartab_row_count(vartab_handle table);
 typedef struct vartab_source {
     FILE* file;
     int64_t column;
+    int64_t consumed; /* bytes read so far; the reading ends at VARTAB_MAX_SOURCE_BYTES */
 } vartab_source;
 
+/* The most bytes of configuration source that are read (256 MiB, some hundred times the source
+ * of the largest configuration a function may declare). The reader opens only regular files no
+ * longer than this, so a device, a pipe or a file of unbounded length is never read; a file
+ * that grows past it while it is read is not read either. */
+#define VARTAB_MAX_SOURCE_BYTES ((int64_t)1 << 28)
+
 /* A new table (table id 0) holding the rows of the source at path->text, or 0 when the source
- * cannot be read. The caller destroys it with vartab_destroy. */
+ * cannot be read (also when it is no regular file of at most VARTAB_MAX_SOURCE_BYTES bytes, or
+ * when a depth of VARTAB_MAX_DEPTH or more is read). The caller destroys it with
+ * vartab_destroy. */
 vartab_handle vartab_read_source(const vartab_text* path);
 /* Appends the rows of the source to the table; dimensions in the file are taken as row ids of
  * the table. Stops quietly where the reading fails, keeping the rows appended so far. */
 void vartab_append_source(vartab_handle table, const vartab_text* path);
-/* The next significant character of fixed-form source (EOF at end of file, and at once, with
- * *line_start 0, for a null source or file); *line_start is 1 when it is the first significant
- * character of its line. */
+/* The next significant character of fixed-form source (EOF at end of file, once
+ * VARTAB_MAX_SOURCE_BYTES bytes were consumed, and at once, with *line_start 0, for a null
+ * source or file); *line_start is 1 when it is the first significant character of its line. */
 int vartab_next_source_char(vartab_source* source, int32_t* line_start);
 
 /* ---------------------------------------------------------------- row values, path texts and

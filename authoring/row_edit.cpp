@@ -99,7 +99,8 @@ vartab_text set_depth(row_index* x, int32_t row, const char* text) {
     int32_t v = text ? depth_of_text(text) : 0;
     row_index_forget(x, row, row_field::depth);
     var_row* r = row_record(table_of(x->table), row);
-    if (v < 0 || (v > 0 && row == 0)) {
+    // A depth that no tree can hold is refused like a malformed one.
+    if (v < 0 || v >= VARTAB_MAX_DEPTH || (v > 0 && row == 0)) {
         // The message promises the default: top level, no parent.
         r->depth = 0;
         r->parent_id = VARTAB_NO_PARENT;

@@ -5,7 +5,9 @@
 // Bounds on malformed input: every number read (Hollerith count, type, dimension, depth, IO,
 // version) must lie in the 32-bit range, or the reading fails as it does for a value that does
 // not start as a number; a Hollerith item ends at the end of its line whatever its count says;
-// a row name keeps its first 16 characters and the rest of a longer item is read and dropped.
+// a row name keeps its first 16 characters and the rest of a longer item is read and dropped;
+// a depth of VARTAB_MAX_DEPTH or more fails the reading, as no tree could hold it; and at most
+// VARTAB_MAX_SOURCE_BYTES bytes of a regular file are read (a source cut there fails).
 #include "authoring/file_ops.h"
 #include "authoring/internal.h"
 #include "authoring/row_index.h"
@@ -78,18 +80,25 @@ bool read_signed(reader* r, int32_t* value) {
     return true;
 }
 
+// One byte of the source, counted against VARTAB_MAX_SOURCE_BYTES; EOF beyond.
+int take(vartab_source* s) {
+    if (s->consumed >= VARTAB_MAX_SOURCE_BYTES) return EOF;
+    s->consumed += 1;
+    return getc(s->file);
+}
+
 // The version after "IVRSN/": read straight from the file, white space skipped, optional sign.
-bool read_version(FILE* f, int32_t* version) {
+bool read_version(vartab_source* f, int32_t* version) {
     int ch;
     do
-        ch = getc(f);
+        ch = take(f);
     while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f');
     bool negative = ch == '-';
-    if (ch == '-' || ch == '+') ch = getc(f);
+    if (ch == '-' || ch == '+') ch = take(f);
     if (!is_digit(ch)) return false;
     const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
     int64_t v = 0;
-    for (; is_digit(ch); ch = getc(f)) {
+    for (; is_digit(ch); ch = take(f)) {
         v = v * 10 + (ch - '0');
         if (v > limit) return false;
     }
@@ -169,7 +178,7 @@ bool read_row(reader* r, vartab_handle table, int32_t position, bool by_position
     if (!read_signed(r, &v)) return false;
     dimension_text(r, v, by_position, text);
     set_cell(r, VARTAB_COL_DIMENSION, position, text);
-    if (!read_signed(r, &v)) return false;
+    if (!read_signed(r, &v) || v >= VARTAB_MAX_DEPTH) return false;
     set_cell(r, VARTAB_COL_DEPTH, position, decimal_text(v, text));
     if (!read_signed(r, &v)) return false;
     const char* io = io_code_text(v);
@@ -184,8 +193,9 @@ bool read_row(reader* r, vartab_handle table, int32_t position, bool by_position
 // The reading shared by both entry points. Answers true when the whole source was read.
 bool read_into(vartab_handle table, const char* path, bool fresh) {
     reader r;
-    r.src.file = open_file_for_reading(path);
+    r.src.file = open_file_for_reading(path, VARTAB_MAX_SOURCE_BYTES);
     r.src.column = 0;
+    r.src.consumed = 0;
     if (r.src.file == nullptr) return false;
     row_index rows = row_index_of(table, true);
     r.rows = &rows;
@@ -215,7 +225,8 @@ bool read_into(vartab_handle table, const char* path, bool fresh) {
         }
         if (!rows_ok) break;
         int32_t version = 0;
-        if (!find_marker(&r, "IVRSN/", false) || !read_version(r.src.file, &version)) break;
+        if (!find_marker(&r, "IVRSN/", false) || !read_version(&r.src, &version)) break;
+        if (r.src.consumed >= VARTAB_MAX_SOURCE_BYTES) break; // cut short: not the whole source
         table_of(table)->version = version;
         ok = true;
     } while (false);
@@ -235,33 +246,33 @@ int vartab_next_source_char(vartab_source* s, int32_t* line_start) {
     }
     bool crossed = false;
     s->column += 1;
-    int ch = getc(s->file);
+    int ch = take(s);
     for (;;) {
         if (ch == EOF) break;
         if (ch == '\n' || ch == '\r') {
             s->column = 1;
             crossed = true;
-            ch = getc(s->file);
+            ch = take(s);
             continue;
         }
         if (s->column == 1 && ch == 'C') {
             do
-                ch = getc(s->file);
+                ch = take(s);
             while (ch != EOF && ch != '\n' && ch != '\r');
             crossed = true;
             s->column = 1;
-            ch = getc(s->file);
+            ch = take(s);
             continue;
         }
         if (s->column <= 6) {
             crossed = true;
             s->column += 1;
-            ch = getc(s->file);
+            ch = take(s);
             continue;
         }
         if (ch == ' ' || ch == '\t') {
             s->column += 1;
-            ch = getc(s->file);
+            ch = take(s);
             continue;
         }
         break;

@@ -298,17 +298,17 @@ TEST_P(RowIndex, LeavesBySlotAsTheWalk) {
     }
 }
 
-// A deep chain of Structs with long names: the path text is cut at its limit by the climb as
-// by the walk.
+// A chain of Structs as deep as a tree holds, with names as long as a row holds: the path text
+// is cut at its limit by the climb as by the walk.
 TEST_P(RowIndex, DeepPathsCutAsTheWalk) {
     const std::vector<table_builder::row_spec> none;
     table_guard t{table_builder::make_table(1, none)};
-    const int32_t depth = GetParam() == checking_alloc::mode::plain ? 600 : 150;
+    const int32_t depth = VARTAB_MAX_DEPTH - 1;
     for (int32_t d = 0; d < depth + 200; ++d) {
         vartab_insert_row(t.table, d);
         var_row* r = row_of(row_at(table_of(t.table), d));
         const bool chain = d < depth;
-        std::snprintf(r->name, VARTAB_ROW_NAME_SIZE, chain ? "S%d" : "L%d", d);
+        std::snprintf(r->name, VARTAB_ROW_NAME_SIZE, chain ? "S%018d" : "L%018d", d);
         r->type = chain ? VARTAB_TYPE_STRUCT : VARTAB_TYPE_REAL;
         r->depth = chain ? d : depth;
     }

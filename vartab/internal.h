@@ -110,8 +110,9 @@ int32_t refresh_slot(const var_node* leaf, value_slot* s);
 // Puts a size query in force unconditionally (null: the default) and answers the one before.
 vartab_size_query_fn replace_size_query(vartab_size_query_fn query);
 
-// vartab_free_tree for callers that know the table and take note of the change themselves.
-void release_tree(vartab_handle start);
+// vartab_free_tree for callers that know the table and take note of the change themselves;
+// answers the number of nodes it released.
+int64_t release_tree(vartab_handle start);
 // vartab_new_node, vartab_init_structure_node and vartab_fill_value_leaf for the builds, which
 // take note of the change in their table themselves.
 vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t index);

@@ -35,6 +35,10 @@ vartab_handle resolve_found(vartab_handle found, const int32_t* elements, int32_
 vartab_handle lookup_in_table(vartab_handle table, const char* name, const int32_t* elements,
                               int32_t count, int32_t keep_array, const lookup_index** used);
 
+// The slot index of a value leaf of the table's tree, within its kind, by the counters of the
+// last synchronisation (through the name index when one can be had). May allocate.
+int32_t leaf_slot(vartab_handle table, vartab_handle leaf);
+
 // A reference to a value leaf's value: its integer or real, or its text's characters; null
 // when the leaf has none. Valid until the tree next changes.
 inline const void* leaf_value_ref(const var_node* n) {

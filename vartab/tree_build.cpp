@@ -3,7 +3,8 @@
 //
 // A failed allocation never leaves a half-built node linked: a node made in this build is
 // released again, a reused node stays in place with what it still has, and the operation
-// answers its failure value. Element chains are walked in loops; recursion goes by depth only.
+// answers its failure value. Element chains are walked in loops; recursion goes by depth only,
+// and a row of depth VARTAB_MAX_DEPTH or more is refused before it is built.
 #include "vartab/candidates.h"
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
@@ -15,23 +16,46 @@ using namespace vartab_detail;
 
 namespace {
 
-// What one build carries: the table, its count table and cursor, and the row positions by id
-// that the arrays dimensioned by Integer rows look up.
+// What one build carries: the table, its count table and cursor, the row positions by id that
+// the arrays dimensioned by Integer rows look up, and its budget: the nodes of the table's tree,
+// counted when the build starts (before any chain is detached), against VARTAB_MAX_ELEMENTS,
+// and whether a limit of a tree refused the build.
 struct build_ctx {
     vartab_handle table;
     int32_t* count_table;
     value_cursor* cursor;
     row_positions ids;
+    int64_t nodes;
+    int32_t refused;
 };
 
 build_ctx ctx_of(vartab_handle table, int32_t* count_table, value_cursor* cursor) {
-    return build_ctx{table, count_table, cursor, row_positions_of(table)};
+    const var_table* t = table_of(table);
+    const int64_t nodes = t != nullptr ? vartab_node_count(t->root) : 0;
+    return build_ctx{table, count_table, cursor, row_positions_of(table), nodes, 0};
+}
+
+// Takes room for count new nodes; false, marking the build refused, when the tree would then
+// hold more than VARTAB_MAX_ELEMENTS nodes.
+bool budget_take(build_ctx* c, int64_t count) {
+    if (count > VARTAB_MAX_ELEMENTS - c->nodes) {
+        c->refused = 1;
+        return false;
+    }
+    c->nodes += count;
+    return true;
+}
+
+// Releases a chain as release_tree does and gives its nodes back to the budget.
+void budget_free(build_ctx* c, vartab_handle chain) {
+    c->nodes -= release_tree(chain);
 }
 
 vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle parent,
                              vartab_handle existing, int32_t row_position);
 int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int32_t p);
-int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
+int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                   int32_t* refused);
 
 // Count tables up to this many rows live on the stack; larger ones on the work heap.
 constexpr int32_t stack_count_entries = 128;
@@ -83,6 +107,16 @@ int32_t element_fits_row(const var_node* e, const var_row* r) {
 // builds the members of Struct elements and takes initial values. Answers 0 or -1.
 int32_t build_elements(build_ctx* c, vartab_handle node, vartab_handle row, int32_t n,
                        int32_t row_position) {
+    // A count that the cap cannot hold is refused before a single element is made.
+    if (n > 0) {
+        int64_t have = 0;
+        for (vartab_handle e = node_of(node)->first_child; e != 0 && have < n; e = node_of(e)->next)
+            ++have;
+        if (n - have > VARTAB_MAX_ELEMENTS - c->nodes) {
+            c->refused = 1;
+            return -1;
+        }
+    }
     vartab_handle prev = 0;
     vartab_handle cur = node_of(node)->first_child;
     int32_t i = 0;
@@ -90,11 +124,11 @@ int32_t build_elements(build_ctx* c, vartab_handle node, vartab_handle row, int3
         if (n != -1 && i == n) break;
         if (cur != 0 && !element_fits_row(node_of(cur), row_of(row))) {
             set_link(node, prev, 0);
-            release_tree(cur);
+            budget_free(c, cur);
             cur = 0;
         }
         if (cur == 0) {
-            if (n == -1) break;
+            if (n == -1 || !budget_take(c, 1)) break;
             cur = new_node_of_row(row, node, i);
             if (cur == 0) return -1;
             set_link(node, prev, cur);
@@ -109,9 +143,10 @@ int32_t build_elements(build_ctx* c, vartab_handle node, vartab_handle row, int3
         prev = cur;
         cur = node_of(cur)->next;
     }
+    if (c->refused) return -1;
     if (cur != 0) {
         set_link(node, prev, 0);
-        release_tree(cur);
+        budget_free(c, cur);
     }
     return 0;
 }
@@ -193,7 +228,8 @@ extern "C" {
 
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
     table_shape_changed(table);
-    const int32_t result = build_tree(table, start, cursor);
+    int32_t refused = 0;
+    const int32_t result = build_tree(table, start, cursor, &refused);
     table_shape_changed(table);
     const var_table* t = table_of(table);
     if (t == nullptr) return result;
@@ -202,7 +238,7 @@ int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor
         mark_as_built(table);
     else
         clear_as_built(table);
-    return result;
+    return refused ? VARTAB_BUILD_REFUSED : result;
 }
 
 vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
@@ -227,7 +263,7 @@ int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_ha
     row_positions_release(&c.ids);
     table_shape_changed(table);
     if (table_of(table) != nullptr) clear_as_built(table);
-    return result;
+    return c.refused ? VARTAB_BUILD_REFUSED : result;
 }
 
 } // extern "C"
@@ -242,6 +278,7 @@ vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle pare
     if (table == 0 || row == 0) return 0;
     vartab_handle node = existing;
     if (node == 0) {
+        if (!budget_take(c, 1)) return 0;
         node = new_node_of_row(row, parent, -1);
         if (node == 0) return 0;
     }
@@ -268,7 +305,7 @@ vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle pare
         failed = build_elements(c, node, row, count, row_position);
     }
     if (failed == 0) return node;
-    if (existing == 0) release_tree(node); // not linked anywhere yet
+    if (existing == 0) budget_free(c, node); // not linked anywhere yet
     return 0;
 }
 
@@ -296,6 +333,13 @@ int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int3
         const var_row* cr = row_of(child_row);
         if (cr->depth > d + 1) continue;
         if (cr->depth <= d) break;
+        // Nesting deeper than the limit is refused, so that no walk of the tree (this build's
+        // recursion among them) goes deeper than VARTAB_MAX_DEPTH levels.
+        if (cr->depth >= VARTAB_MAX_DEPTH) {
+            c->refused = 1;
+            failed = 1;
+            break;
+        }
 
         const vartab_handle cand = candidates_take(&index, &candidates, cr);
         const vartab_handle built = build_variable(c, child_row, node, cand, pos);
@@ -314,11 +358,12 @@ int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int3
         set_link(node, tail, candidates);
         return -1;
     }
-    release_tree(candidates);
+    budget_free(c, candidates);
     return 0;
 }
 
-int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
+int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                   int32_t* refused) {
     if (cursor != nullptr) {
         cursor->int_pos = 0;
         cursor->real_pos = 0;
@@ -368,6 +413,7 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
 
     row_positions_release(&c.ids);
     if (count_table != stack_table) work_free(count_table);
+    *refused = c.refused;
     return result;
 }
 

@@ -77,6 +77,10 @@ void require_readable(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) throw failure(path + ": " + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) throw failure(path + ": is a directory");
+    // A device or a pipe may never end: only regular files of bounded length are read.
+    if (!S_ISREG(st.st_mode)) throw failure(path + ": is not a regular file");
+    if (st.st_size > VARTAB_MAX_SOURCE_BYTES)
+        throw failure(path + ": larger than " + std::to_string(VARTAB_MAX_SOURCE_BYTES) + " bytes");
     FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr) throw failure(path + ": " + std::strerror(errno));
     std::fclose(f);
