@@ -1,6 +1,7 @@
 // Code texts: the words of the type, dimension and IO codes in both directions, the display
 // text of every form cell, and the choice lists of the coded columns.
 #include "authoring/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstring>
 
@@ -178,6 +179,7 @@ vartab_text vartab_cell_text(vartab_handle table, int32_t column, int32_t row) {
         const var_row* named = row_with_id(t, r->dimension);
         if (named != nullptr && named->name[0] != '\0') return row_name(named);
         r->dimension = VARTAB_DIM_SCALAR; // showing the cell repairs a dangling dimension
+        vartab_detail::rows_changed(table);
         s = "Scalar";
         break;
     }

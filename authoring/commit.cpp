@@ -2,6 +2,7 @@
 #include "authoring/commit.h"
 #include "authoring/authoring.h"
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstring>
 
@@ -23,6 +24,7 @@ int32_t build_and_sync(vartab_handle table) {
         const vartab_handle root = new_root();
         if (root == 0) return -1;
         table_of(table)->root = root;
+        note_counted(table); // the new root's counters are the table's own
     }
     const int32_t built = vartab_build_tree(table, 0, nullptr);
     const int32_t synced = vartab_sync_slots(table);
@@ -32,26 +34,29 @@ int32_t build_and_sync(vartab_handle table) {
 void free_tree_of(vartab_handle table) {
     const vartab_handle root = table_of(table)->root;
     if (root == 0) return;
-    vartab_free_tree(root);
     table_of(table)->root = 0;
+    table_shape_changed(table);
+    release_tree(root);
 }
 
-// The live record takes every field of the edited one but its tree, slot arrays and name index
-// (which describes that tree); the edited record takes the live table's former rows, so that
-// destroying it releases them.
+// The live record takes the edited one's rows and their description (id, version, function
+// name, row numbering); it keeps its tree, slot arrays and derived state (index, generations,
+// references handed out), which describe that tree. The edited record takes the live table's
+// former rows, so that destroying it releases them.
 void exchange_rows(var_table* live, var_table* edited) {
     const var_table former = *live;
-    const var_table taken = *edited;
-    *live = taken;
-    live->root = former.root;
-    std::memcpy(live->slots, former.slots, sizeof live->slots);
-    std::memcpy(live->slot_counts, former.slot_counts, sizeof live->slot_counts);
-    live->index = former.index;
-    *edited = former;
-    edited->root = taken.root;
-    std::memcpy(edited->slots, taken.slots, sizeof edited->slots);
-    std::memcpy(edited->slot_counts, taken.slot_counts, sizeof edited->slot_counts);
-    edited->index = taken.index;
+    live->row_count = edited->row_count;
+    live->table_id = edited->table_id;
+    live->version = edited->version;
+    std::memcpy(live->function_name, edited->function_name, sizeof live->function_name);
+    live->rows = edited->rows;
+    live->next_row_id = edited->next_row_id;
+    edited->row_count = former.row_count;
+    edited->table_id = former.table_id;
+    edited->version = former.version;
+    std::memcpy(edited->function_name, former.function_name, sizeof edited->function_name);
+    edited->rows = former.rows;
+    edited->next_row_id = former.next_row_id;
 }
 
 } // namespace
@@ -71,6 +76,7 @@ extern "C" int32_t vartab_commit(vartab_handle live, vartab_handle edited) {
         return build_and_sync(edited) == 0 ? VARTAB_COMMITTED : VARTAB_COMMIT_INCOMPLETE;
 
     exchange_rows(table_of(live), table_of(edited));
+    rows_changed(live);
     vartab_destroy(edited);
     return build_and_sync(live) == 0 ? VARTAB_COMMITTED : VARTAB_COMMIT_INCOMPLETE;
 }

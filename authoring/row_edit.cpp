@@ -1,6 +1,7 @@
 // Row editing and validation: the cell setter behind the editor's form, the name rules, and the
 // row and form checks that repair parent links as they go.
 #include "authoring/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstring>
 
@@ -134,6 +135,7 @@ vartab_text vartab_set_cell(vartab_handle table, int32_t column, int32_t row,
     if (row < 0 || row >= t->row_count) return fixed_text(msg_invalid_row);
     var_row* r = row_record(t, row);
     if (r == nullptr) return no_text();
+    vartab_detail::rows_changed(table);
     const char* text = value ? value->text : nullptr;
 
     switch (column) {

@@ -1,6 +1,7 @@
 // Values of the leaves at rows of the input and output lists and at slots: reading, setting and
 // clearing, with the changes pushed to the host by a synchronisation.
 #include "authoring/leaf_walk.h"
+#include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
 #include <cstring>
@@ -28,6 +29,7 @@ extern "C" const char* vartab_io_value(vartab_handle table, int32_t row, const v
     const var_node* n = node_of(vartab_io_node(table, row, selector));
     if (n == nullptr) return "Invalid row number.";
     if (value == nullptr) return "Missing information";
+    expose_leaves(table); // the caller may change the leaf through the reference
     *value = leaf_value_ref(n);
     return nullptr;
 }

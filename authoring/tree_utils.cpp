@@ -29,7 +29,7 @@ extern "C" vartab_handle vartab_take_matching_node(var_node** head, vartab_handl
     vartab_handle before = 0;
     for (vartab_handle h = *head_handle; h != 0; before = h, h = node_of(h)->next) {
         if (!vartab_row_matches_node(row, h)) continue;
-        tree_changed();
+        mark_tree(h); // a chain of some tree changes: its table takes note
         var_node* n = node_of(h);
         if (before != 0) {
             node_of(before)->next = n->next;

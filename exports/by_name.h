@@ -3,6 +3,7 @@
 #ifndef ORCARUTL_EXPORTS_BY_NAME_H
 #define ORCARUTL_EXPORTS_BY_NAME_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "vartab/vartab.h"
@@ -18,6 +19,9 @@ vartab_handle usrutl_current_table(void);
  * NUL-terminated text of at most USRUTL_MAX_NAME characters; false (buffer untouched) when the
  * argument is longer or its length is negative. */
 bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out);
+/* The length of a character argument as a name: up to its length or a first NUL, read where
+ * it lies; false when that is more than USRUTL_MAX_NAME characters or the length is negative. */
+bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n);
 /* The element argument as the one element number of a reference: its low 32 bits, signed. */
 int32_t usrutl_element_number(const int64_t* element);
 /* The 1-based index, in the array of its kind, of the variable that name and element designate

@@ -12,13 +12,23 @@ vartab_handle usrutl_current_table(void) {
     return static_cast<vartab_handle>(t);
 }
 
-bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out) {
+bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n) {
     if (arg_len < 0) return false;
+    // Names are a few characters: a loop beats a call of memchr.
     const int64_t limit = arg_len < USRUTL_NAME_BUFFER ? arg_len : USRUTL_NAME_BUFFER;
-    const void* nul = memchr(arg, '\0', static_cast<size_t>(limit));
-    const int64_t n = nul ? static_cast<const char*>(nul) - arg : arg_len;
-    if (n > USRUTL_MAX_NAME) return false;
-    memcpy(out, arg, static_cast<size_t>(n));
+    int64_t len = 0;
+    while (len < limit && arg[len] != '\0')
+        ++len;
+    if (len == limit) len = arg_len;
+    if (len > USRUTL_MAX_NAME) return false;
+    *n = static_cast<size_t>(len);
+    return true;
+}
+
+bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out) {
+    size_t n = 0;
+    if (!usrutl_argument_length(arg, arg_len, &n)) return false;
+    memcpy(out, arg, n);
     out[n] = '\0';
     return true;
 }
@@ -30,11 +40,11 @@ int32_t usrutl_element_number(const int64_t* element) {
 bool usrutl_named_index(const char* name, int64_t name_len, const int64_t* element, int64_t* index,
                         int32_t* kind) {
     const vartab_handle table = usrutl_current_table();
-    char text[USRUTL_NAME_BUFFER];
-    if (table == 0 || !usrutl_copy_argument(name, name_len, text)) return false;
+    size_t n = 0;
+    if (table == 0 || !usrutl_argument_length(name, name_len, &n)) return false;
     const int32_t numbers[1] = {usrutl_element_number(element)};
     int32_t position = 0;
-    if (vartab_slot_by_name_one_based(table, text, numbers, 1, &position, kind) != nullptr)
+    if (vartab_slot_by_name_n_one_based(table, name, n, numbers, 1, &position, kind) != nullptr)
         return false;
     *index = static_cast<int64_t>(position) + 1;
     return true;

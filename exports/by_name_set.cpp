@@ -12,10 +12,10 @@ constexpr int64_t hollerith_chars = 4 * hollerith_words;
 int64_t set_named(const char* name, int64_t name_len, const int64_t* element, int32_t kind,
                   const void* value) {
     const vartab_handle table = usrutl_current_table();
-    char text[USRUTL_NAME_BUFFER];
-    if (table == 0 || !usrutl_copy_argument(name, name_len, text)) return usrutl_sentinel();
+    size_t n = 0;
+    if (table == 0 || !usrutl_argument_length(name, name_len, &n)) return usrutl_sentinel();
     const int32_t numbers[1] = {usrutl_element_number(element)};
-    if (vartab_set_kind_by_name_one_based(table, text, numbers, 1, kind, value) != nullptr)
+    if (vartab_set_kind_by_name_n_one_based(table, name, n, numbers, 1, kind, value) != nullptr)
         return usrutl_sentinel();
     return 0;
 }

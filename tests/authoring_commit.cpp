@@ -6,6 +6,7 @@
 #include "vartab/internal.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -172,7 +173,8 @@ TEST_P(Commit, OntoItselfIsARefresh) {
     const var_table before = *table_of(live);
     EXPECT_EQ(vartab_commit(live, live), VARTAB_COMMITTED);
     EXPECT_EQ(host_calls(), lines{store_null(live_id, -1, 0)});
-    EXPECT_EQ(std::memcmp(table_of(live), &before, sizeof before), 0);
+    // The record keeps every field; only the state derived from its tree moves on.
+    EXPECT_EQ(std::memcmp(table_of(live), &before, offsetof(var_table, shape_gen)), 0);
     EXPECT_EQ(real_of(live, "X", 1), 2.5);
 }
 

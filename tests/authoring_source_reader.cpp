@@ -72,6 +72,11 @@ TEST(AuthoringReader, RoundTripThroughTheWriter) {
     vartab_set_function_name(g.t, name.get());
     source_files files;
     const std::string path = write_source(g.t, files);
+    // Byte for byte the source that every platform writes (LF line ends on Windows too).
+    const std::string expected_source =
+        slurp(std::string(ORCARUTL_SOURCE_DIR) + "/tests/data/roundtrip_source.f");
+    ASSERT_FALSE(expected_source.empty());
+    EXPECT_EQ(slurp(path), expected_source);
 
     table_guard back{read_source(path)};
     ASSERT_NE(back.t, 0u);

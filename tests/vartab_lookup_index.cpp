@@ -78,7 +78,7 @@ std::vector<row_spec> generate(uint32_t seed, bool unique) {
 }
 
 // A live table of generated rows with initial values from the seed.
-vartab_handle live_table(uint32_t seed, const std::vector<row_spec>& rows) {
+vartab_handle live_table(uint32_t seed, const std::vector<row_spec>& rows, int32_t id = 5) {
     std::mt19937 rng(seed ^ 0x5eed);
     std::vector<int64_t> ints(4096);
     std::vector<double> reals(4096);
@@ -86,7 +86,7 @@ vartab_handle live_table(uint32_t seed, const std::vector<row_spec>& rows) {
         v = rng() % 8 == 0 ? int64_t{VARTAB_NO_INT_VALUE} : static_cast<int64_t>(rng() % 4);
     for (auto& v : reals)
         v = rng() % 40 == 0 ? NAN : static_cast<double>(rng() % 5) / 2;
-    const vartab_handle t = make_table(5, rows);
+    const vartab_handle t = make_table(id, rows);
     if (t != 0) vartab_rebuild_with_values(t, ints.data(), reals.data());
     return t;
 }
@@ -106,10 +106,12 @@ std::string value_text(const void* v, int32_t kind) {
     return std::string("\"") + static_cast<const char*>(v) + "\"";
 }
 
-// One run of the sequence: every answer, then every host call it made, as lines.
+// One run of the sequence over several tables used in turn, as a host visits its blocks:
+// every answer, then every host call it made, as lines.
 struct session {
     std::mt19937 rng;
-    vartab_handle table = 0;
+    std::vector<vartab_handle> tables;
+    vartab_handle table = 0; // the one the step works on
     std::vector<std::string> log;
     int32_t found = 0;     // lookups that reached a leaf
     int32_t committed = 0; // commits that went through
@@ -149,14 +151,26 @@ struct session {
         return numbers;
     }
 
+    // A name of n characters in place, followed by characters that are not part of it.
+    char unterminated[64];
+    const char* in_place(const char* nm, size_t* n) {
+        *n = std::strlen(nm);
+        std::memset(unterminated, 'Z', sizeof unterminated);
+        std::memcpy(unterminated, nm, *n);
+        return unterminated;
+    }
+
     void step() {
+        const size_t which = static_cast<size_t>(pick(static_cast<int32_t>(tables.size())));
+        table = tables[which];
+        const std::string at = "t" + std::to_string(which) + " ";
         const char* nm = name();
         int32_t count = 0;
         std::string ref;
         const int32_t* el = elements(&count, &ref);
-        const std::string head = std::string(nm) + ref;
+        const std::string head = at + nm + ref;
         const bool one = pick(2) == 0;
-        switch (pick(16)) {
+        switch (pick(22)) {
         case 0:
         case 1:
         case 2: {
@@ -231,7 +245,8 @@ struct session {
         case 13: {
             const uint32_t seed = static_cast<uint32_t>(rng());
             const bool valid = pick(3) != 0;
-            const vartab_handle edited = make_table(5, generate(seed, valid));
+            const vartab_handle edited =
+                make_table(table_of(table)->table_id, generate(seed, valid));
             const int32_t result = vartab_commit(table, edited);
             if (result == VARTAB_NOT_COMMITTED) vartab_destroy(edited);
             if (result == VARTAB_COMMITTED) ++committed;
@@ -244,6 +259,56 @@ struct session {
                                    : how == 1 ? vartab_refresh(table)
                                               : vartab_validate_and_rebuild(table);
             note("rebuild " + std::to_string(how) + ": " + std::to_string(result));
+            break;
+        }
+        case 16:
+        case 17: {
+            // An Integer set to the value it holds (read from the tree, which exposes nothing).
+            const var_node* n =
+                node_of(vartab_lookup_node(table_of(table)->root, nm, el, count, 0));
+            if (n == nullptr || !n->is_value || n->u.leaf.kind != I || !n->u.leaf.has_value) {
+                note("same " + head + ": no integer");
+                break;
+            }
+            const int32_t v = n->u.leaf.value.i32;
+            note("same " + head + " " + std::to_string(v) + ": " +
+                 message(vartab_set_by_name(table, nm, el, count, &v)));
+            break;
+        }
+        case 18: {
+            // A change in place through a value reference: the next set must push it as well.
+            const void* v = nullptr;
+            int32_t kind = -7;
+            const char* m = vartab_value_by_name_one_based(table, nm, el, count, &v, &kind);
+            if (m == nullptr && v != nullptr) {
+                if (kind == I) *static_cast<int32_t*>(const_cast<void*>(v)) += 1;
+                if (kind == R) *static_cast<double*>(const_cast<void*>(v)) += 0.5;
+                char* text = static_cast<char*>(const_cast<void*>(v));
+                if (kind == C && text[0] != '\0') text[0] = text[0] == 'a' ? 'b' : 'a';
+            }
+            note("in place " + head + ": " + message(m));
+            break;
+        }
+        case 19:
+        case 20: {
+            // The roads of the exported routines: the name read in place, one-based numbers.
+            size_t n = 0;
+            const char* name_here = in_place(nm, &n);
+            if (pick(2) == 0) {
+                int32_t pos = -7, kind = -7;
+                const char* m =
+                    vartab_slot_by_name_n_one_based(table, name_here, n, el, count, &pos, &kind);
+                note("slot n " + head + ": " + message(m) + " " + std::to_string(kind) + ":" +
+                     std::to_string(pos));
+                break;
+            }
+            const int32_t kind = pick(2) == 0 ? R : I;
+            const double d = static_cast<double>(pick(4)) / 2;
+            const int32_t i = pick(5) - 1;
+            const void* v = kind == R ? static_cast<const void*>(&d) : static_cast<const void*>(&i);
+            note("set n " + head + " " + std::to_string(kind) + " " + value_text(v, kind) + ": " +
+                 message(
+                     vartab_set_kind_by_name_n_one_based(table, name_here, n, el, count, kind, v)));
             break;
         }
         default: {
@@ -270,15 +335,20 @@ outcome run(uint32_t seed, int32_t steps, int32_t mode) {
     hook_recorder::clear();
     session s;
     s.rng.seed(seed);
-    s.table = live_table(seed, generate(seed, false));
-    EXPECT_NE(s.table, 0u);
+    for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t own = seed * 3 + k;
+        s.tables.push_back(live_table(own, generate(own, false), 5 + static_cast<int32_t>(k)));
+        EXPECT_NE(s.tables.back(), 0u);
+    }
     s.note("start");
     for (int32_t i = 0; i < steps; ++i)
         s.step();
-    s.note(dump_tree(s.table) + " | " + dump_slots(s.table));
-    // Only the indexed mode keeps an index.
-    EXPECT_EQ(table_of(s.table)->index != 0, mode == VARTAB_LOOKUP_INDEXED);
-    vartab_destroy(s.table);
+    for (vartab_handle t : s.tables) {
+        s.note(dump_tree(t) + " | " + dump_slots(t));
+        // Only the indexed mode keeps an index.
+        EXPECT_EQ(table_of(t)->index != 0, mode == VARTAB_LOOKUP_INDEXED);
+        vartab_destroy(t);
+    }
     vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
     return outcome{s.log, s.found, s.committed};
 }
@@ -296,9 +366,9 @@ TEST_P(LookupIndex, AnswersAndHostCallsEqualThePlainSearch) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN);
         const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED);
-        ASSERT_EQ(indexed.log.size(), plain.log.size());
-        for (size_t i = 0; i < plain.log.size(); ++i)
+        for (size_t i = 0; i < plain.log.size() && i < indexed.log.size(); ++i)
             ASSERT_EQ(indexed.log[i], plain.log[i]) << "line " << i;
+        ASSERT_EQ(indexed.log.size(), plain.log.size());
         found += plain.found;
         committed += plain.committed;
     }
@@ -322,6 +392,21 @@ std::vector<std::string> lookups_after_build(vartab_handle t, int64_t fail_at, b
                           std::to_string(vartab_element_count(t, name, numbers, 3)));
             const double v = 9.5;
             out.push_back(message(vartab_set_kind_by_name_one_based(t, name, numbers, 3, R, &v)));
+            // The roads of the exported routines, and an Integer set to the value it holds.
+            const size_t n = std::strlen(name);
+            m = vartab_slot_by_name_n_one_based(t, name, n, numbers, 3, &pos, &kind);
+            out.push_back(message(m) + " " + std::to_string(kind) + ":" + std::to_string(pos));
+            const double w = 8.5;
+            out.push_back(
+                message(vartab_set_kind_by_name_n_one_based(t, name, n, numbers, 3, R, &w)));
+            const int32_t zero[] = {0, 0, 0};
+            const var_node* leaf = node_of(vartab_lookup_node(table_of(t)->root, name, zero, 3, 0));
+            if (leaf != nullptr && leaf->is_value && leaf->u.leaf.kind == I &&
+                leaf->u.leaf.has_value) {
+                const int32_t same = leaf->u.leaf.value.i32;
+                out.push_back(
+                    message(vartab_set_kind_by_name_n_one_based(t, name, n, numbers, 3, I, &same)));
+            }
         }
     });
     for (const std::string& call : hook_recorder::text_lines())

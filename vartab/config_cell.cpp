@@ -1,6 +1,7 @@
 // One answer of a configuration function stored into a row: four name cells, then type,
 // dimension, depth and io, stored as given (the tree copes with codes it does not know).
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 #include <cstring>
 
@@ -38,6 +39,7 @@ extern "C" void vartab_set_config_cell(vartab_handle table, int32_t row_position
     // The packing is asked for every cell: the answer belongs to the host, not to the table.
     const int32_t low_byte_position = vartab_hooks()->size_query(0, VARTAB_PACKING_QUERY);
     var_row* r = row_of(row_at(table_of(table), row_position));
+    if (r != nullptr) rows_changed(table);
     if (r == nullptr || column < 0 || column > 7) return;
     if (column < name_cells) {
         store_name_cell(r->name, column, value, low_byte_position);

@@ -29,9 +29,16 @@ int32_t default_size_query(int32_t, int32_t) {
 void default_slot_count_notice(int32_t, int32_t, int32_t) {}
 void default_value_store(int32_t, int32_t, int32_t, const void*) {}
 
-host_hooks hooks = {default_alloc,      default_free,       default_deref,
-                    default_realloc,    default_size_query, default_slot_count_notice,
-                    default_value_store};
+} // namespace
+
+host_hooks vartab_detail::hooks_in_force = {default_alloc,      default_free,
+                                            default_deref,      default_realloc,
+                                            default_size_query, default_slot_count_notice,
+                                            default_value_store};
+
+namespace {
+
+host_hooks& hooks = vartab_detail::hooks_in_force;
 
 // Moves the block through whatever alloc, deref and free are in force. A failed allocation
 // answers 0 and keeps the old block untouched.
@@ -84,6 +91,17 @@ void vartab_set_host_hooks(const vartab_host_callbacks* h) {
     if (h->slot_count_notice) hooks.slot_count_notice = h->slot_count_notice;
     if (h->value_store) hooks.value_store = h->value_store;
 }
+
+} // extern "C"
+
+// Installs a size query unconditionally, for a rebuild that replays answers already given.
+vartab_size_query_fn vartab_detail::replace_size_query(vartab_size_query_fn query) {
+    const vartab_size_query_fn kept = hooks.size_query;
+    hooks.size_query = query ? query : default_size_query;
+    return kept;
+}
+
+extern "C" {
 
 // Installs a value store unconditionally (a null entry in vartab_set_host_hooks keeps the old
 // one, so holding the store at its default needs this).

@@ -12,8 +12,12 @@
 
 namespace vartab_detail {
 
+// The hooks in force (vartab_hooks answers their address), read directly on the paths that run
+// at every call.
+extern host_hooks hooks_in_force;
+
 inline void* deref(vartab_handle h) {
-    return h ? vartab_hooks()->deref(h) : nullptr;
+    return h ? hooks_in_force.deref(h) : nullptr;
 }
 inline var_table* table_of(vartab_handle h) {
     return static_cast<var_table*>(deref(h));
@@ -31,10 +35,10 @@ inline vartab_handle* handles_of(vartab_handle h) {
     return static_cast<vartab_handle*>(deref(h));
 }
 inline vartab_handle hook_alloc(int32_t size) {
-    return vartab_hooks()->alloc(size);
+    return hooks_in_force.alloc(size);
 }
 inline void hook_free(vartab_handle h, int32_t size) {
-    if (h) vartab_hooks()->free(h, size);
+    if (h) hooks_in_force.free(h, size);
 }
 
 // The row handle at a position, or 0 (no row array, position out of range).
@@ -94,6 +98,22 @@ bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 // handle). Equal: changed 0. Otherwise changed 1 and the slot takes the leaf's has_value and,
 // when it has one, its kind and value. Answers changed.
 int32_t refresh_slot(const var_node* leaf, value_slot* s);
+
+// Puts a size query in force unconditionally (null: the default) and answers the one before.
+vartab_size_query_fn replace_size_query(vartab_size_query_fn query);
+
+// vartab_free_tree for callers that know the table and take note of the change themselves.
+void release_tree(vartab_handle start);
+// vartab_new_node, vartab_init_structure_node and vartab_fill_value_leaf for the builds, which
+// take note of the change in their table themselves.
+vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t index);
+int32_t init_structure(vartab_handle node, const char* name, int32_t dim_code,
+                       vartab_handle parent);
+int32_t fill_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind, int32_t io,
+                  vartab_handle parent);
+
+// vartab_count_slots without any note in the table's derived state (the synchronisation's own).
+void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work);
 
 // 1 when the row's own node is a value leaf (scalar, not a Struct).
 inline int32_t row_is_value(const var_row* r) {

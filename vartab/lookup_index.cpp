@@ -1,38 +1,33 @@
 // Building and querying the name index of a table (see lookup_index.h).
 //
-// The index is one block: a header, then four open-addressing tables (linear probing, at most
+// The index is one block: a header, then three open-addressing tables (linear probing, at most
 // half full): node entries keyed by node handle, names keyed by text, children keyed by parent
-// handle and name, and the flat list of every array's elements. It is filled by one pre-order
-// walk in the very order of the plain search, so "first in pre-order" is "first inserted".
+// handle and name; then the flat list of every array's elements and the list of the arrays whose
+// count the host answers. It is filled by one pre-order walk in the very order of the plain
+// search, so "first in pre-order" is "first inserted".
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace vartab_detail;
 
 namespace {
 
-int32_t lookup_mode = VARTAB_LOOKUP_INDEXED;
-uint64_t tree_gen = 1;
-uint64_t values_gen = 1;
+// A name and the entry of the first node that bears it. Names of up to name_inline characters
+// (every name a row can give) are kept here, so a lookup compares them without a deref.
+constexpr int32_t name_inline = VARTAB_ROW_NAME_SIZE;
 
-} // namespace
-
-namespace vartab_detail {
-
-struct node_entry {
-    vartab_handle node;
-    int32_t slot;                // value leaf: its slot index; -1 otherwise
-    int32_t elements_at;         // array: its first element in the element list
-    int32_t elements_n;          // array: its number of elements
-    int32_t start[VARTAB_KINDS]; // structure: leaves of each kind before it (during the build)
-};
-
+// What a by-name read or write of the node needs when its way needs no walk, kept beside its
+// name so that one probe answers it.
 struct name_entry {
-    vartab_handle node;
+    int32_t entry; // position of the node's entry in the node table, -1 for a free place
     uint32_t hash;
-    int32_t unused;
+    int32_t length; // of the name; above name_inline it is compared through the node
+    char text[name_inline];
+    int32_t direct, slot, kind, first_slot, elements_at, elements_n;
+    vartab_handle node;
 };
 
 struct child_entry {
@@ -41,31 +36,6 @@ struct child_entry {
     uint32_t hash; // of the child's name
     int32_t unused;
 };
-
-void tree_changed() {
-    ++tree_gen;
-    ++values_gen;
-}
-
-void values_changed() {
-    ++values_gen;
-}
-
-uint64_t tree_generation() {
-    return tree_gen;
-}
-
-uint64_t values_generation() {
-    return values_gen;
-}
-
-bool indexed_mode() {
-    return lookup_mode == VARTAB_LOOKUP_INDEXED;
-}
-
-} // namespace vartab_detail
-
-namespace {
 
 uint64_t mix(uint64_t x) {
     x ^= x >> 33;
@@ -76,13 +46,6 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
-uint32_t name_hash(const char* s) {
-    uint32_t h = 2166136261u;
-    for (; *s; ++s)
-        h = (h ^ static_cast<unsigned char>(*s)) * 16777619u;
-    return h;
-}
-
 uint32_t child_key(vartab_handle parent, uint32_t hash) {
     return static_cast<uint32_t>(mix(parent ^ (static_cast<uint64_t>(hash) << 32 | hash)));
 }
@@ -91,9 +54,9 @@ const char* name_of_node(vartab_handle h) {
     return static_cast<const char*>(deref(node_of(h)->name));
 }
 
-bool named(vartab_handle h, const char* name) {
+bool named(vartab_handle h, const char* name, size_t n) {
     const char* own = name_of_node(h);
-    return own != nullptr && std::strcmp(own, name) == 0;
+    return own != nullptr && std::strncmp(own, name, n) == 0 && own[n] == '\0';
 }
 
 template <class T> T* table_at(const lookup_index* ix, int32_t offset) {
@@ -112,6 +75,9 @@ child_entry* children(const lookup_index* ix) {
 vartab_handle* elements(const lookup_index* ix) {
     return table_at<vartab_handle>(ix, ix->elements_at);
 }
+vartab_handle* hosts(const lookup_index* ix) {
+    return table_at<vartab_handle>(ix, ix->hosts_at);
+}
 
 node_entry* node_entry_of(const lookup_index* ix, vartab_handle node) {
     node_entry* t = nodes(ix);
@@ -127,6 +93,58 @@ bool is_array(const var_node* n) {
            node_of(n->first_child)->dim_code == VARTAB_ELEMENT_NODE;
 }
 
+// An array whose element count the host's size query gives.
+bool counted_by_host(const var_node* n) {
+    return !n->is_value && n->dim_code < VARTAB_DIM_SCALAR && n->dim_code != VARTAB_ELEMENT_NODE;
+}
+
+// The names of the rows whose value some row's dimension reads, sorted; a leaf of another name
+// dimensions nothing. all_count: the list could not be made.
+struct counting_names {
+    row_name* names;
+    int32_t n;
+    bool all_count;
+};
+
+bool name_less(const row_name& a, const row_name& b) {
+    return std::strcmp(a.text, b.text) < 0;
+}
+
+counting_names find_counting_names(const var_table* t) {
+    counting_names c = {nullptr, 0, false};
+    const int32_t rows = t->row_count;
+    if (rows <= 0 || t->rows == 0) return c;
+    int32_t* ids = static_cast<int32_t*>(work_malloc(sizeof(int32_t) * static_cast<size_t>(rows)));
+    c.names = static_cast<row_name*>(work_malloc(sizeof(row_name) * static_cast<size_t>(rows)));
+    if (ids == nullptr || c.names == nullptr) {
+        work_free(ids);
+        work_free(c.names);
+        c.names = nullptr;
+        c.all_count = true;
+        return c;
+    }
+    int32_t n_ids = 0;
+    for (int32_t i = 0; i < rows; ++i) {
+        const var_row* r = row_of(row_at(t, i));
+        if (r->dimension >= 0) ids[n_ids++] = r->dimension;
+    }
+    std::sort(ids, ids + n_ids);
+    for (int32_t i = 0; i < rows && n_ids > 0; ++i) {
+        const var_row* r = row_of(row_at(t, i));
+        if (std::binary_search(ids, ids + n_ids, r->id)) c.names[c.n++] = name_of_row(r);
+    }
+    std::sort(c.names, c.names + c.n, name_less);
+    work_free(ids);
+    return c;
+}
+
+bool may_count(const counting_names* c, const char* name) {
+    row_name key;
+    std::memset(key.text, 0, sizeof key.text);
+    std::strncpy(key.text, name, VARTAB_ROW_NAME_SIZE);
+    return std::binary_search(c->names, c->names + c->n, key, name_less);
+}
+
 // The pre-order walk of the plain search over the tree under the root: a node before its
 // children, its children before its later siblings; value leaves are not entered. leave is
 // called for each structure node once its subtree is done.
@@ -137,8 +155,11 @@ struct walk_state {
     lookup_index* ix;
     int32_t n_nodes;
     int32_t n_elements;
+    int32_t n_hosts;
+    int32_t n_pre;
     int32_t running[VARTAB_KINDS];
     int32_t counters_exact;
+    const counting_names* counting;
 };
 
 void walk(vartab_handle root, walk_state* w, visit_fn enter, visit_fn leave) {
@@ -165,29 +186,43 @@ void walk(vartab_handle root, walk_state* w, visit_fn enter, visit_fn leave) {
 
 void survey(walk_state* w, vartab_handle, const var_node* n) {
     ++w->n_nodes;
+    if (counted_by_host(n)) ++w->n_hosts;
     if (!is_array(n)) return;
     for (vartab_handle e = n->first_child; e != 0; e = node_of(e)->next)
         ++w->n_elements;
 }
 
-void insert_name(lookup_index* ix, vartab_handle node, uint32_t hash, const char* name) {
+void insert_name(lookup_index* ix, const node_entry* e, uint32_t hash, const char* name) {
     name_entry* t = names(ix);
+    const size_t n = std::strlen(name);
     uint32_t i = static_cast<uint32_t>(mix(hash)) & ix->name_mask;
-    for (; t[i].node != 0; i = (i + 1) & ix->name_mask)
-        if (t[i].hash == hash && named(t[i].node, name)) return; // an earlier node has it
-    t[i].node = node;
+    for (; t[i].entry >= 0; i = (i + 1) & ix->name_mask)
+        if (t[i].hash == hash && named(t[i].node, name, n)) return; // an earlier node has it
+    t[i].entry = static_cast<int32_t>(e - nodes(ix));
+    t[i].node = e->node;
+    t[i].direct = e->direct;
+    t[i].slot = e->slot;
+    t[i].kind = e->kind;
+    t[i].first_slot = e->first_slot;
+    t[i].elements_at = e->elements_at;
+    t[i].elements_n = e->elements_n;
     t[i].hash = hash;
+    t[i].length = n > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n);
+    if (n <= static_cast<size_t>(name_inline)) std::memcpy(t[i].text, name, n);
 }
 
-void insert_child(lookup_index* ix, vartab_handle parent, vartab_handle child, uint32_t hash,
+// Answers whether the child is the first of its name under the parent.
+bool insert_child(lookup_index* ix, vartab_handle parent, vartab_handle child, uint32_t hash,
                   const char* name) {
     child_entry* t = children(ix);
+    const size_t n = std::strlen(name);
     uint32_t i = child_key(parent, hash) & ix->child_mask;
     for (; t[i].child != 0; i = (i + 1) & ix->child_mask)
-        if (t[i].parent == parent && t[i].hash == hash && named(t[i].child, name)) return;
+        if (t[i].parent == parent && t[i].hash == hash && named(t[i].child, name, n)) return false;
     t[i].parent = parent;
     t[i].child = child;
     t[i].hash = hash;
+    return true;
 }
 
 node_entry* insert_node(lookup_index* ix, vartab_handle node) {
@@ -195,41 +230,81 @@ node_entry* insert_node(lookup_index* ix, vartab_handle node) {
     uint32_t i = static_cast<uint32_t>(mix(node)) & ix->node_mask;
     while (t[i].node != 0 && t[i].node != node)
         i = (i + 1) & ix->node_mask;
+    std::memset(&t[i], 0, sizeof t[i]);
     t[i].node = node;
     t[i].slot = -1;
+    t[i].kind = -1;
     return &t[i];
+}
+
+// Whether the walk down from the root by names reaches the node: its parent is reached, is no
+// array and no element of one, and the node is the first child of its name there; and its way
+// is no longer than a resolution takes. Also counts the names on its way.
+void reached_directly(const lookup_index* ix, const var_node* n, bool first_of_name,
+                      node_entry* e) {
+    e->way = 1;
+    e->direct = n->parent == 0 ? 1 : 0;
+    if (n->parent == 0) return;
+    const node_entry* pe = node_entry_of(ix, n->parent);
+    if (pe == nullptr) return;
+    const bool element = n->dim_code == VARTAB_ELEMENT_NODE;
+    e->way = element ? pe->way : pe->way + 1;
+    const var_node* p = node_of(n->parent);
+    if (p->dim_code == VARTAB_ELEMENT_NODE || element || e->way > VARTAB_MAX_WAY_NAMES) return;
+    e->direct = pe->direct && first_of_name ? 1 : 0;
 }
 
 void fill(walk_state* w, vartab_handle h, const var_node* n) {
     lookup_index* ix = w->ix;
-    const char* name = static_cast<const char*>(deref(n->name));
-    if (name != nullptr) {
-        const uint32_t hash = name_hash(name);
-        insert_name(ix, h, hash, name);
-        if (n->parent != 0) insert_child(ix, n->parent, h, hash, name);
-    }
     node_entry* e = insert_node(ix, h);
+    e->pre = e->last = w->n_pre++;
+    const char* name = static_cast<const char*>(deref(n->name));
+    const uint32_t hash = name != nullptr ? index_name_hash(name, std::strlen(name)) : 0;
+    const bool first_of_name =
+        name != nullptr && n->parent != 0 && insert_child(ix, n->parent, h, hash, name);
+    reached_directly(ix, n, first_of_name, e);
     if (n->is_value) {
         const int32_t k = n->u.leaf.kind;
-        if (is_value_kind(k)) e->slot = w->running[k]++;
-        return;
+        if (is_value_kind(k)) {
+            e->slot = w->running[k]++;
+            e->kind = k;
+        }
+        e->counts = k == VARTAB_TYPE_INTEGER && n->dim_code == VARTAB_DIM_SCALAR &&
+                    (name == nullptr || may_count(w->counting, name));
+    } else {
+        std::memcpy(e->start, w->running, sizeof e->start);
+        if (counted_by_host(n)) hosts(ix)[w->n_hosts++] = h;
+        if (is_array(n)) {
+            e->elements_at = w->n_elements;
+            vartab_handle* list = elements(ix);
+            const var_node* first = node_of(n->first_child);
+            int32_t kind = first->is_value ? first->u.leaf.kind : -1;
+            for (vartab_handle c = n->first_child; c != 0; c = node_of(c)->next) {
+                list[w->n_elements++] = c;
+                const var_node* el = node_of(c);
+                if (!el->is_value || el->u.leaf.kind != kind) kind = -1;
+            }
+            e->elements_n = w->n_elements - e->elements_at;
+            // Leaves of one kind in a row: element i has the slot of the first plus i.
+            e->kind = is_value_kind(kind) ? kind : -1;
+            e->first_slot = is_value_kind(kind) ? w->running[kind] : -1;
+        }
     }
-    std::memcpy(e->start, w->running, sizeof e->start);
-    if (!is_array(n)) return;
-    e->elements_at = w->n_elements;
-    vartab_handle* list = elements(ix);
-    for (vartab_handle c = n->first_child; c != 0; c = node_of(c)->next)
-        list[w->n_elements++] = c;
-    e->elements_n = w->n_elements - e->elements_at;
+    if (name != nullptr) insert_name(ix, e, hash, name);
 }
 
 // The counters that the plain slot count sums must be the leaves really below each node, or
-// the slot indices of the index would answer otherwise.
+// the slot indices of the index would answer otherwise. Also closes the node's subtree.
 void check_counters(walk_state* w, vartab_handle h, const var_node* n) {
-    const node_entry* e = node_entry_of(w->ix, h);
+    node_entry* e = node_entry_of(w->ix, h);
+    if (e == nullptr) {
+        w->counters_exact = 0;
+        return;
+    }
+    e->last = w->n_pre - 1;
     const int32_t below[VARTAB_KINDS] = {n->u.st.n_int, n->u.st.n_real, n->u.st.n_char};
     for (int32_t k = 0; k < VARTAB_KINDS; ++k)
-        if (e == nullptr || below[k] != w->running[k] - e->start[k]) w->counters_exact = 0;
+        if (below[k] != w->running[k] - e->start[k]) w->counters_exact = 0;
 }
 
 uint32_t capacity_for(int32_t entries) {
@@ -237,6 +312,33 @@ uint32_t capacity_for(int32_t entries) {
     while (cap < 2u * static_cast<uint32_t>(entries))
         cap *= 2;
     return cap;
+}
+
+// The sync record survives a rebuild of the index in a new block.
+struct kept_record {
+    int32_t sync_clean, n_dirty;
+    uint64_t synced_shape, synced_values;
+    dirty_slot dirty[max_dirty_slots];
+};
+
+kept_record keep_record(const lookup_index* ix) {
+    kept_record k;
+    std::memset(&k, 0, sizeof k);
+    if (ix == nullptr) return k;
+    k.sync_clean = ix->sync_clean;
+    k.n_dirty = ix->n_dirty;
+    k.synced_shape = ix->synced_shape;
+    k.synced_values = ix->synced_values;
+    std::memcpy(k.dirty, ix->dirty, sizeof k.dirty);
+    return k;
+}
+
+void put_record(lookup_index* ix, const kept_record& k) {
+    ix->sync_clean = k.sync_clean;
+    ix->n_dirty = k.n_dirty;
+    ix->synced_shape = k.synced_shape;
+    ix->synced_values = k.synced_values;
+    std::memcpy(ix->dirty, k.dirty, sizeof ix->dirty);
 }
 
 // Builds (or rebuilds in its own block, when that fits) the table's index; null when the tree
@@ -250,7 +352,7 @@ lookup_index* build_index(vartab_handle table) {
     walk_state w;
     std::memset(&w, 0, sizeof w);
     walk(root, &w, survey, nullptr);
-    if (w.n_nodes > (1 << 28)) {
+    if (w.n_nodes > (1 << 26)) {
         index_release(table);
         return nullptr;
     }
@@ -260,15 +362,22 @@ lookup_index* build_index(vartab_handle table) {
     const int64_t names_at = nodes_at + static_cast<int64_t>(node_cap * sizeof(node_entry));
     const int64_t children_at = names_at + static_cast<int64_t>(node_cap * sizeof(name_entry));
     const int64_t elements_at = children_at + static_cast<int64_t>(node_cap * sizeof(child_entry));
-    const int64_t size =
+    const int64_t hosts_at =
         elements_at + static_cast<int64_t>(sizeof(vartab_handle)) * (w.n_elements + 1);
+    const int64_t size = hosts_at + static_cast<int64_t>(sizeof(vartab_handle)) * (w.n_hosts + 1);
     if (size > INT32_MAX) {
         index_release(table);
         return nullptr;
     }
 
+    counting_names counting = find_counting_names(table_of(table));
+    if (counting.all_count) { // its work buffers could not be had: no index rather than a guess
+        index_release(table);
+        return nullptr;
+    }
     const vartab_handle old = table_of(table)->index;
     const lookup_index* held = static_cast<const lookup_index*>(deref(old));
+    const kept_record record = keep_record(held);
     int32_t block_size = static_cast<int32_t>(size);
     vartab_handle block = old;
     if (held != nullptr && held->block_size >= size && held->block_size / 4 <= size) {
@@ -276,36 +385,42 @@ lookup_index* build_index(vartab_handle table) {
     } else {
         index_release(table);
         block = hook_alloc(block_size);
-        if (block == 0) return nullptr;
+        if (block == 0) {
+            work_free(counting.names);
+            return nullptr;
+        }
         table_of(table)->index = block;
     }
-
     lookup_index* ix = static_cast<lookup_index*>(deref(block));
     std::memset(ix, 0, static_cast<size_t>(block_size));
     ix->block_size = block_size;
-    ix->built_at = tree_gen;
+    ix->built_at = table_of(table)->shape_gen;
     ix->root = root;
     ix->node_mask = ix->name_mask = ix->child_mask = node_cap - 1;
     ix->nodes_at = static_cast<int32_t>(nodes_at);
     ix->names_at = static_cast<int32_t>(names_at);
     ix->children_at = static_cast<int32_t>(children_at);
     ix->elements_at = static_cast<int32_t>(elements_at);
+    ix->hosts_at = static_cast<int32_t>(hosts_at);
+    put_record(ix, record);
+    name_entry* nt = names(ix);
+    for (uint32_t i = 0; i < node_cap; ++i)
+        nt[i].entry = -1;
 
     std::memset(&w, 0, sizeof w);
     w.ix = ix;
     w.counters_exact = 1;
+    w.counting = &counting;
     walk(root, &w, fill, check_counters);
     ix->positions_ok = w.counters_exact;
+    ix->n_hosts = w.n_hosts;
+    work_free(counting.names);
     return ix;
 }
 
 } // namespace
 
 namespace vartab_detail {
-
-bool index_fresh(const lookup_index* ix, const var_table* t) {
-    return ix != nullptr && ix->built_at == tree_gen && ix->root == t->root && t->root != 0;
-}
 
 lookup_index* index_of(vartab_handle table) {
     const var_table* t = table_of(table);
@@ -316,26 +431,88 @@ const lookup_index* index_for_lookup(vartab_handle table) {
     if (!indexed_mode()) return nullptr;
     const var_table* t = table_of(table);
     if (t == nullptr || t->root == 0) return nullptr;
+    acknowledge_marks(table);
+    t = table_of(table);
     const lookup_index* ix = static_cast<const lookup_index*>(deref(t->index));
     if (index_fresh(ix, t)) return ix;
     return build_index(table);
 }
 
-vartab_handle index_find(const lookup_index* ix, const char* name) {
-    const uint32_t hash = name_hash(name);
+uint32_t index_name_hash(const char* s, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
+    return h;
+}
+
+namespace {
+
+// A short compare, inline: names are a few characters.
+bool same_chars(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+const name_entry* find_name(const lookup_index* ix, const char* name, size_t n, uint32_t hash) {
     const name_entry* t = names(ix);
-    for (uint32_t i = static_cast<uint32_t>(mix(hash)) & ix->name_mask; t[i].node != 0;
-         i = (i + 1) & ix->name_mask)
-        if (t[i].hash == hash && named(t[i].node, name)) return t[i].node;
-    return 0;
+    for (uint32_t i = static_cast<uint32_t>(mix(hash)) & ix->name_mask; t[i].entry >= 0;
+         i = (i + 1) & ix->name_mask) {
+        if (t[i].hash != hash || static_cast<size_t>(t[i].length) != n) continue;
+        if (n <= static_cast<size_t>(name_inline) ? same_chars(t[i].text, name, n)
+                                                  : named(t[i].node, name, n))
+            return &t[i];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+vartab_handle index_find(const lookup_index* ix, const char* name, size_t n) {
+    const name_entry* e = find_name(ix, name, n, index_name_hash(name, n));
+    return e != nullptr ? e->node : 0;
+}
+
+bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int32_t* numbers,
+                      int32_t count, int32_t one_based, vartab_handle* leaf, int32_t* slot,
+                      int32_t* kind, quick_state* q) {
+    if (!indexed_mode()) return false;
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->root == 0) return false;
+    lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
+    if (q != nullptr) *q = quick_state{t, ix};
+    if (!index_fresh(ix, t) || !ix->positions_ok) return false;
+    const var_node* root = node_of(t->root);
+    if (root->u.st.n_leaves != t->root_stamp) return false; // marked: the general path notes it
+    const name_entry* e = find_name(ix, name, n, index_name_hash(name, n));
+    if (e == nullptr || !e->direct) return false;
+    if (e->slot >= 0) {
+        if (leaf != nullptr) *leaf = e->node;
+        *slot = e->slot;
+        *kind = e->kind;
+        return true;
+    }
+    if (e->elements_n == 0 || e->kind < 0 || numbers == nullptr || count < 1) return false;
+    int64_t k = static_cast<int64_t>(numbers[0]) - (one_based ? 1 : 0);
+    if (k < 0) k = 0;
+    if (k >= e->elements_n) return false;
+    if (leaf != nullptr) *leaf = elements(ix)[e->elements_at + k];
+    *slot = e->first_slot + static_cast<int32_t>(k);
+    *kind = e->kind;
+    return true;
+}
+
+const node_entry* index_entry(const lookup_index* ix, vartab_handle node) {
+    return node_entry_of(ix, node);
 }
 
 vartab_handle index_child(const lookup_index* ix, vartab_handle parent, const char* name) {
-    const uint32_t hash = name_hash(name);
+    const size_t n = std::strlen(name);
+    const uint32_t hash = index_name_hash(name, n);
     const child_entry* t = children(ix);
     for (uint32_t i = child_key(parent, hash) & ix->child_mask; t[i].child != 0;
          i = (i + 1) & ix->child_mask)
-        if (t[i].parent == parent && t[i].hash == hash && named(t[i].child, name))
+        if (t[i].parent == parent && t[i].hash == hash && named(t[i].child, name, n))
             return t[i].child;
     return 0;
 }
@@ -349,10 +526,18 @@ bool index_elements(const lookup_index* ix, vartab_handle array, const vartab_ha
     return true;
 }
 
+const vartab_handle* index_entry_elements(const lookup_index* ix, const node_entry* e) {
+    return elements(ix) + e->elements_at;
+}
+
 int32_t index_slot(const lookup_index* ix, vartab_handle leaf) {
     if (!ix->positions_ok) return -1;
     const node_entry* e = node_entry_of(ix, leaf);
     return e != nullptr ? e->slot : -1;
+}
+
+const vartab_handle* index_host_arrays(const lookup_index* ix) {
+    return hosts(ix);
 }
 
 lookup_index* index_refresh(vartab_handle table, uint64_t counted_at) {
@@ -360,7 +545,7 @@ lookup_index* index_refresh(vartab_handle table, uint64_t counted_at) {
     lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
     if (!index_fresh(ix, t)) return build_index(table);
     // The count just made every counter exact for this very tree.
-    if (counted_at == tree_gen) ix->positions_ok = 1;
+    if (counted_at == t->shape_gen) ix->positions_ok = 1;
     return ix;
 }
 
@@ -373,19 +558,3 @@ void index_release(vartab_handle table) {
 }
 
 } // namespace vartab_detail
-
-extern "C" {
-
-void vartab_set_lookup_mode(int32_t mode) {
-    if (mode == VARTAB_LOOKUP_INDEXED || mode == VARTAB_LOOKUP_PLAIN) lookup_mode = mode;
-}
-
-int32_t vartab_lookup_mode(void) {
-    return lookup_mode;
-}
-
-void vartab_note_tree_change(void) {
-    tree_changed();
-}
-
-} // extern "C"

@@ -2,11 +2,12 @@
 // one set value that needs no walk of the tree.
 //
 // After a full synchronisation every slot equals its leaf, and the only changed flags set are
-// those of the slots it pushed. When nothing has touched the tree, the leaves or the slots since
-// (the generations say so), a full walk after setting one real or text leaf would find every
-// other slot equal, clear every other changed flag, and push that one slot if it differs: the
-// same is done here directly. A real NaN is never equal, so the walk would push it at every
-// synchronisation; a table that holds one keeps the full walk.
+// those of the slots it pushed. When nothing has touched the table's tree, leaves or slots since
+// (its generations say so, and no value reference lets a caller write a leaf unseen), a full
+// walk after setting one leaf would find every other slot equal, clear every other changed
+// flag, and push that one slot if it differs: the same is done here directly. A real NaN is
+// never equal, so the walk would push it at every synchronisation; a table that holds one keeps
+// the full walk.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
@@ -31,8 +32,8 @@ void record_slots(lookup_index* ix, const var_table* t) {
         }
     }
     ix->sync_clean = 1;
-    ix->synced_tree = tree_generation();
-    ix->synced_values = values_generation();
+    ix->synced_shape = t->shape_gen;
+    ix->synced_values = t->value_gen;
 }
 
 } // namespace
@@ -45,40 +46,56 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
     if (ix == nullptr) return -1;
     ix->sync_clean = 0;
     ix->n_dirty = 0;
-    if (sync_result == 0 && counted_at == tree_generation() && ix->positions_ok)
+    if (sync_result == 0 && counted_at == table_of(table)->shape_gen && ix->positions_ok)
         record_slots(ix, table_of(table));
     return 0;
 }
 
-bool index_push_alone(vartab_handle table, vartab_handle leaf) {
-    if (!indexed_mode()) return false;
-    const var_table* t = table_of(table);
-    lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
-    if (!index_fresh(ix, t) || !ix->positions_ok || !ix->sync_clean ||
-        ix->synced_tree != tree_generation() || ix->synced_values != values_generation())
+// The push itself, once the table's state allows it (t and ix dereferenced, n the leaf).
+bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j) {
+    if (!ix->sync_clean || ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen ||
+        leaves_exposed(t))
         return false;
-    const var_node* n = node_of(leaf);
     const int32_t k = n->u.leaf.kind;
-    if (k != VARTAB_TYPE_REAL && k != VARTAB_TYPE_CHAR) return false;
+    if (!is_value_kind(k)) return false;
     if (k == VARTAB_TYPE_REAL && n->u.leaf.has_value && std::isnan(n->u.leaf.value.real))
         return false;
-    const int32_t j = index_slot(ix, leaf);
     if (j < 0 || t->slots[k] == 0 || j >= t->slot_counts[k]) return false;
 
     // The walk would find every slot but this one equal: their flags go to 0.
+    value_slot* arrays[VARTAB_KINDS] = {nullptr, nullptr, nullptr};
     for (int32_t d = 0; d < ix->n_dirty; ++d) {
         const dirty_slot s = ix->dirty[d];
-        if (t->slots[s.kind] != 0 && s.slot < t->slot_counts[s.kind])
-            slots_of(t->slots[s.kind])[s.slot].changed = 0;
+        if (t->slots[s.kind] == 0 || s.slot >= t->slot_counts[s.kind]) continue;
+        if (arrays[s.kind] == nullptr) arrays[s.kind] = slots_of(t->slots[s.kind]);
+        arrays[s.kind][s.slot].changed = 0;
     }
     ix->n_dirty = 0;
-    value_slot* s = slots_of(t->slots[k]) + j;
+    value_slot* s = (arrays[k] != nullptr ? arrays[k] : slots_of(t->slots[k])) + j;
     if (!refresh_slot(n, s)) return true;
     ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
     const void* v = nullptr;
     if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
-    vartab_hooks()->value_store(t->table_id, k, j, v);
+    hooks_in_force.value_store(t->table_id, k, j, v);
     return true;
+}
+
+bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j) {
+    if (!indexed_mode()) return false;
+    const var_table* t = table_of(table);
+    if (t->root == 0) return false;
+    if (node_of(t->root)->u.st.n_leaves != t->root_stamp) { // marked: the walk takes note
+        acknowledge_marks(table);
+        return false;
+    }
+    lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
+    if (!index_fresh(ix, t) || !ix->positions_ok) return false;
+    if (j < 0) j = index_slot(ix, leaf);
+    return push_one(t, ix, node_of(leaf), j);
+}
+
+bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j) {
+    return push_one(q->t, q->ix, n, j);
 }
 
 } // namespace vartab_detail

@@ -43,6 +43,18 @@ inline const void* leaf_value_ref(const var_node* n) {
     return &n->u.leaf.value;
 }
 
+// A name of n characters (the longest VARTAB_MAX_NAME_N) as NUL-terminated text; false, with
+// nothing written, for a longer one.
+bool copy_name(const char* name, size_t n, char* text);
+
+// An Integer set that needs no rebuild under the leaf's parent (lookup_set_int.cpp): the value
+// is the leaf's own already, or dimensions nothing, and the tree is as the rows build it. Then
+// the value is stored, the host is asked exactly what that rebuild would ask it, and the slot
+// is pushed as the synchronisation would; *result is 0 or -1 (memory). False, with nothing
+// done, when the set must rebuild.
+bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_t j, int32_t v,
+                                 int32_t* result);
+
 } // namespace vartab_detail
 
 #endif

@@ -113,8 +113,12 @@ vartab_handle lookup_in_table(vartab_handle table, const char* name, const int32
                               int32_t count, int32_t keep_array, const lookup_index** used) {
     const lookup_index* ix = index_for_lookup(table);
     if (used != nullptr) *used = ix;
-    const vartab_handle found =
-        ix != nullptr ? index_find(ix, name) : vartab_find_node(table_of(table)->root, name);
+    vartab_handle found = 0;
+    if (ix != nullptr) {
+        found = index_find(ix, name, std::strlen(name));
+    } else {
+        found = vartab_find_node(table_of(table)->root, name);
+    }
     const vartab_handle h = found != 0 ? resolve_found(found, elements, count, keep_array, ix) : 0;
     const var_node* n = node_of(h);
     if (n != nullptr && n->is_value && !is_value_kind(n->u.leaf.kind)) return 0;

@@ -2,6 +2,8 @@
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
+#include <cstring>
+
 using namespace vartab_detail;
 
 namespace {
@@ -54,6 +56,9 @@ extern "C" const char* vartab_value_by_name(vartab_handle table, const char* nam
     if (h == 0) return "Variable Not Found.";
     const var_node* n = node_of(h);
     if (!n->is_value) return "Variable is a structure.";
+    // The caller may change the leaf through the reference: no set may then push its one slot
+    // alone as if every other leaf still equalled its slot.
+    if (value != nullptr) expose_leaves(table);
     if (value != nullptr) *value = leaf_value_ref(n);
     if (kind != nullptr) *kind = n->u.leaf.kind;
     return nullptr;
@@ -64,4 +69,34 @@ extern "C" const char* vartab_value_by_name_one_based(vartab_handle table, const
                                                       const void** value, int32_t* kind) {
     return with_one_based(
         [&] { return vartab_value_by_name(table, name, elements, count, value, kind); });
+}
+
+namespace vartab_detail {
+
+bool copy_name(const char* name, size_t n, char* text) {
+    if (n > VARTAB_MAX_NAME_N) return false;
+    std::memcpy(text, name, n);
+    text[n] = '\0';
+    return true;
+}
+
+} // namespace vartab_detail
+
+// The name read where it lies when the index knows the leaf without a walk; otherwise a copy
+// of it takes the road of every other lookup.
+extern "C" const char* vartab_slot_by_name_n_one_based(vartab_handle table, const char* name,
+                                                       size_t n, const int32_t* elements,
+                                                       int32_t count, int32_t* position,
+                                                       int32_t* kind) {
+    int32_t slot = -1, leaf_kind = -1;
+    if (name != nullptr && position != nullptr && kind != nullptr &&
+        index_quick_leaf(table, name, n, elements, count, 1, nullptr, &slot, &leaf_kind, nullptr)) {
+        *position = slot;
+        *kind = leaf_kind;
+        return nullptr;
+    }
+    char text[VARTAB_MAX_NAME_N + 1];
+    if (name != nullptr && !copy_name(name, n, text)) return "Variable not found";
+    return vartab_slot_by_name_one_based(table, name != nullptr ? text : nullptr, elements, count,
+                                         position, kind);
 }

@@ -44,7 +44,8 @@ extern "C" {
 void vartab_free_slots(vartab_handle table) {
     var_table* t = table_of(table);
     if (t == nullptr) return;
-    values_changed();
+    table_values_changed(table);
+    t = table_of(table);
     for (int k = 0; k < VARTAB_KINDS; ++k) {
         if (t->slot_counts[k] != 0 && t->slots[k] != 0)
             hook_free(t->slots[k], t->slot_counts[k] * slot_size);
@@ -59,10 +60,13 @@ void vartab_free_slots(vartab_handle table) {
 // are still pushed when changed, and the next synchronisation completes the resize.
 int32_t vartab_sync_slots(vartab_handle table) {
     if (table_of(table) == nullptr) return 0;
+    acknowledge_marks(table);    // a node operation without its table changed the tree
+    table_values_changed(table); // changed flags and slot values are rewritten by the count
     slot_work work;
     std::memset(&work, 0, sizeof work);
-    vartab_count_slots(table_of(table)->root, table, &work);
-    const uint64_t counted_at = tree_generation();
+    count_slots_below(table_of(table)->root, table, &work);
+    note_counted(table);
+    const uint64_t counted_at = table_of(table)->shape_gen;
 
     int32_t result = 0;
     const int32_t id = table_of(table)->table_id;
@@ -105,16 +109,19 @@ int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     if (t == nullptr) return 0;
     const vartab_handle old = t->root;
     t->root = 0;
-    vartab_free_tree(old);
+    table_shape_changed(table);
+    release_tree(old);
     vartab_free_slots(table);
 
     const vartab_handle root = new_root();
     if (root == 0) return -1;
     table_of(table)->root = root;
+    note_counted(table); // the new root's counters are the table's own
     if (vartab_build_tree(table, 0, cursor) != 0) {
         // A tree that could not be built whole is no tree: the table is left without one.
         table_of(table)->root = 0;
-        vartab_free_tree(root);
+        table_shape_changed(table);
+        release_tree(root);
         return -1;
     }
     return vartab_sync_slots(table);

@@ -105,11 +105,12 @@ int32_t refresh_slot(const var_node* leaf, value_slot* s) {
 
 } // namespace vartab_detail
 
-extern "C" void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work) {
+namespace vartab_detail {
+
+void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work) {
     var_node* top = node_of(node);
     const var_table* t = table_of(table);
     if (top == nullptr || top->is_value || t == nullptr || work == nullptr) return;
-    values_changed(); // changed flags and slot values are rewritten below
     value_slot* arrays[VARTAB_KINDS];
     int32_t lengths[VARTAB_KINDS];
     for (int k = 0; k < VARTAB_KINDS; ++k) {
@@ -146,4 +147,15 @@ extern "C" void vartab_count_slots(vartab_handle node, vartab_handle table, slot
             }
         }
     }
+}
+
+} // namespace vartab_detail
+
+// A count from outside a synchronisation rewrites counters and changed flags the table's derived
+// state rests on: it is a change of the table's shape.
+extern "C" void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work) {
+    if (node_of(node) == nullptr || table_of(table) == nullptr || work == nullptr) return;
+    table_shape_changed(table);
+    count_slots_below(node, table, work);
+    if (node == table_of(table)->root) note_counted(table);
 }

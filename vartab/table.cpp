@@ -53,6 +53,7 @@ int32_t vartab_insert_row(vartab_handle table, int32_t position) {
         return -1;
     }
 
+    rows_changed(table);
     var_table* tw = table_of(table);
     tw->rows = rows;
     vartab_handle* handles = handles_of(rows);
@@ -98,6 +99,7 @@ void vartab_delete_row(vartab_handle table, int32_t position) {
     }
     t->row_count = n - 1;
     hook_free(gone, row_size);
+    rows_changed(table);
 }
 
 int32_t vartab_move_row(vartab_handle table, int32_t from, int32_t to) {
@@ -112,6 +114,7 @@ int32_t vartab_move_row(vartab_handle table, int32_t from, int32_t to) {
     for (int32_t i = from; i > to; --i)
         handles[i] = handles[i - 1];
     handles[to] = moving;
+    rows_changed(table);
     return to;
 }
 
@@ -130,7 +133,7 @@ void vartab_destroy(vartab_handle table) {
     t->row_count = 0;
     vartab_handle root = t->root;
     t->root = 0;
-    vartab_free_tree(root);
+    release_tree(root);
     vartab_free_slots(table);
     index_release(table);
     hook_free(table, static_cast<int32_t>(sizeof(var_table)));

@@ -77,12 +77,12 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
         if (n != -1 && i == n) break;
         if (cur != 0 && !element_fits_row(node_of(cur), row_of(row))) {
             set_link(node, prev, 0);
-            vartab_free_tree(cur);
+            release_tree(cur);
             cur = 0;
         }
         if (cur == 0) {
             if (n == -1) break;
-            cur = vartab_new_node(row, node, i);
+            cur = new_node_of_row(row, node, i);
             if (cur == 0) return -1;
             set_link(node, prev, cur);
         }
@@ -98,7 +98,7 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
     }
     if (cur != 0) {
         set_link(node, prev, 0);
-        vartab_free_tree(cur);
+        release_tree(cur);
     }
     return 0;
 }
@@ -172,33 +172,43 @@ int32_t row_of_node(vartab_handle table, vartab_handle node) {
 
 } // namespace
 
-// Every build changes links, values and shapes: the tree generation moves on entry and again on
-// the way out, so that nothing indexed in between (a host's size query may look a name up) is
-// taken for the result.
+// Every build changes links, values and shapes: the table's shape generation moves on entry and
+// again on the way out, so that nothing indexed in between (a host's size query may look a name
+// up) is taken for the result. Only a complete build from the root leaves the tree as the rows
+// build it.
 extern "C" {
 
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
-    tree_changed();
+    table_shape_changed(table);
     const int32_t result = build_tree(table, start, cursor);
-    tree_changed();
+    table_shape_changed(table);
+    const var_table* t = table_of(table);
+    if (t == nullptr) return result;
+    // A build from a node may leave arrays elsewhere behind the counts it met.
+    if (result == 0 && t->root != 0 && (start == 0 || start == t->root))
+        mark_as_built(table);
+    else
+        clear_as_built(table);
     return result;
 }
 
 vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position) {
-    tree_changed();
+    table_shape_changed(table);
     const vartab_handle node =
         build_variable(table, row, parent, existing, count_table, cursor, row_position);
-    tree_changed();
+    table_shape_changed(table);
+    if (table_of(table) != nullptr) clear_as_built(table);
     return node;
 }
 
 int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
                               int32_t* count_table, value_cursor* cursor) {
-    tree_changed();
+    table_shape_changed(table);
     const int32_t result = build_children(table, node, row, count_table, cursor);
-    tree_changed();
+    table_shape_changed(table);
+    if (table_of(table) != nullptr) clear_as_built(table);
     return result;
 }
 
@@ -212,7 +222,7 @@ vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_hand
     if (table == 0 || row == 0) return 0;
     vartab_handle node = existing;
     if (node == 0) {
-        node = vartab_new_node(row, parent, -1);
+        node = new_node_of_row(row, parent, -1);
         if (node == 0) return 0;
     }
     const var_row* r = row_of(row);
@@ -240,7 +250,7 @@ vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_hand
         failed = build_elements(table, node, row, count, count_table, cursor);
     }
     if (failed == 0) return node;
-    if (existing == 0) vartab_free_tree(node); // not linked anywhere yet
+    if (existing == 0) release_tree(node); // not linked anywhere yet
     return 0;
 }
 
@@ -299,7 +309,7 @@ int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle ro
         set_link(node, tail, candidates);
         return -1;
     }
-    vartab_free_tree(candidates);
+    release_tree(candidates);
     return 0;
 }
 

@@ -20,9 +20,10 @@ void free_node(vartab_handle h) {
 
 } // namespace
 
-extern "C" void vartab_free_tree(vartab_handle start) {
+namespace vartab_detail {
+
+void release_tree(vartab_handle start) {
     if (start == 0) return;
-    tree_changed();
     const vartab_handle top = node_of(start)->parent;
     if (top != 0 && node_of(top)->first_child == start) node_of(top)->first_child = 0;
 
@@ -47,4 +48,14 @@ extern "C" void vartab_free_tree(vartab_handle start) {
             cur = 0;
         }
     }
+}
+
+} // namespace vartab_detail
+
+// The caller need not know the table: the tree the nodes hang in is marked first, so that its
+// table takes note before it next uses its index or the record of its last synchronisation.
+extern "C" void vartab_free_tree(vartab_handle start) {
+    if (start == 0) return;
+    mark_tree(start);
+    release_tree(start);
 }

@@ -37,7 +37,7 @@ int32_t node_fits_row(const var_node* n, const var_row* r) {
 vartab_handle new_root() {
     const vartab_handle root = hook_alloc(node_size);
     if (root == 0) return 0;
-    if (vartab_init_structure_node(root, VARTAB_ROOT_NAME, VARTAB_DIM_SCALAR, 0) != 0) {
+    if (init_structure(root, VARTAB_ROOT_NAME, VARTAB_DIM_SCALAR, 0) != 0) {
         hook_free(root, node_size);
         return 0;
     }
@@ -55,15 +55,10 @@ bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value) 
     return true;
 }
 
-} // namespace vartab_detail
-
-extern "C" {
-
-int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t dim_code,
-                                   vartab_handle parent) {
+int32_t init_structure(vartab_handle node, const char* name, int32_t dim_code,
+                       vartab_handle parent) {
     var_node* n = node_of(node);
     if (n == nullptr) return -1;
-    tree_changed();
     std::memset(n, 0, sizeof *n);
     n->is_value = 0;
     n->parent = parent;
@@ -74,7 +69,7 @@ int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t
     return 0;
 }
 
-vartab_handle vartab_new_node(vartab_handle row, vartab_handle parent, int32_t index) {
+vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t index) {
     const var_row* r = row_of(row);
     if (r == nullptr) return 0;
     // Everything needed from the row is copied out: the allocations below may move it.
@@ -94,7 +89,7 @@ vartab_handle vartab_new_node(vartab_handle row, vartab_handle parent, int32_t i
     vartab_handle node = hook_alloc(node_size);
     if (node == 0) return 0;
     if (type == VARTAB_TYPE_STRUCT || (index == -1 && dimension != VARTAB_DIM_SCALAR)) {
-        if (vartab_init_structure_node(node, name, dim_code, parent) != 0) {
+        if (init_structure(node, name, dim_code, parent) != 0) {
             hook_free(node, node_size);
             return 0;
         }
@@ -102,29 +97,18 @@ vartab_handle vartab_new_node(vartab_handle row, vartab_handle parent, int32_t i
     }
 
     std::memset(node_of(node), 0, sizeof(var_node));
-    if (vartab_fill_value_leaf(node, name, dim_code, type, io, parent) != 0) {
+    if (fill_leaf(node, name, dim_code, type, io, parent) != 0) {
         hook_free(node, node_size);
         return 0;
     }
     return node;
 }
 
-vartab_handle vartab_copy_text(const char* text) {
-    if (text == nullptr) return 0;
-    const size_t len = std::strlen(text);
-    if (len >= static_cast<size_t>(INT32_MAX)) return 0;
-    const vartab_handle copy = hook_alloc(static_cast<int32_t>(len + 1));
-    if (copy == 0) return 0;
-    std::memcpy(deref(copy), text, len + 1);
-    return copy;
-}
-
-int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind,
-                               int32_t io, vartab_handle parent) {
+int32_t fill_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind, int32_t io,
+                  vartab_handle parent) {
     if (node == 0 || name == nullptr) return -1;
     const vartab_handle text = vartab_copy_text(name);
     if (text == 0) return -1;
-    tree_changed();
     var_node* n = node_of(node);
     n->is_value = 1;
     n->parent = parent;
@@ -137,6 +121,36 @@ int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim
     n->u.leaf.io = io;
     n->u.leaf.has_value = 0;
     return 0;
+}
+
+} // namespace vartab_detail
+
+// Making and filling a node links it into no chain, so no index can hold it: only the code that
+// then links it into a tree changes that tree (and notes it, see vartab_note_node_change).
+extern "C" {
+
+vartab_handle vartab_copy_text(const char* text) {
+    if (text == nullptr) return 0;
+    const size_t len = std::strlen(text);
+    if (len >= static_cast<size_t>(INT32_MAX)) return 0;
+    const vartab_handle copy = hook_alloc(static_cast<int32_t>(len + 1));
+    if (copy == 0) return 0;
+    std::memcpy(deref(copy), text, len + 1);
+    return copy;
+}
+
+int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t dim_code,
+                                   vartab_handle parent) {
+    return init_structure(node, name, dim_code, parent);
+}
+
+vartab_handle vartab_new_node(vartab_handle row, vartab_handle parent, int32_t index) {
+    return new_node_of_row(row, parent, index);
+}
+
+int32_t vartab_fill_value_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind,
+                               int32_t io, vartab_handle parent) {
+    return fill_leaf(node, name, dim_code, kind, io, parent);
 }
 
 int32_t vartab_values_before(vartab_handle parent, vartab_handle child, int32_t kind) {

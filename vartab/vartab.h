@@ -8,6 +8,7 @@
 #ifndef ORCARUTL_VARTAB_VARTAB_H
 #define ORCARUTL_VARTAB_VARTAB_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -121,6 +122,14 @@ typedef struct var_table {
     vartab_handle slots[VARTAB_KINDS];
     int32_t slot_counts[VARTAB_KINDS];
     vartab_handle index; /* name index of the tree (lookup_index.h), 0 until first needed */
+    /* What the library derives for this table alone; vartab/lookup_index.h lists its states. */
+    uint64_t shape_gen;         /* moves whenever the tree's shape, names or kinds may change */
+    uint64_t value_gen;         /* moves whenever leaves or slots may change outside a sync */
+    int32_t root_stamp;         /* the root's n_leaves as this table last left it */
+    vartab_handle exposed_root; /* the root whose leaves value references were handed out for */
+    uint64_t built_gen;         /* shape_gen while the tree is what a build from the rows gives */
+    uint64_t rows_gen;          /* moves whenever the rows may change */
+    uint64_t built_rows_gen;    /* rows_gen when that build read them */
 } var_table;
 
 typedef struct var_row {
@@ -347,10 +356,18 @@ vartab_handle vartab_lookup_node(vartab_handle root, const char* name, const int
 enum { VARTAB_LOOKUP_INDEXED = 0, VARTAB_LOOKUP_PLAIN = 1 };
 void vartab_set_lookup_mode(int32_t mode);
 int32_t vartab_lookup_mode(void);
-/* Code that changes nodes, leaf values or slots in place, outside the operations of this
- * library, calls this afterwards, so that no name index or record of a synchronisation is used
- * as if nothing had happened. */
-void vartab_note_tree_change(void);
+/* Code that changes rows, slots or a table's tree in place, outside the operations of this
+ * library, calls vartab_note_table_change afterwards; code that changes nodes or leaf values in
+ * place, outside the operations of this library, calls this afterwards with the node it changed (or
+ * any node of that tree), so that no name index or record of a synchronisation of the table holding
+ * that tree is used as if nothing had happened. Like the node operations that do not know their
+ * table and change a tree (vartab_free_tree, vartab_take_matching_node), it marks the tree's root:
+ * the root's n_leaves becomes negative until the table's next synchronisation counts the tree
+ * again. Making or filling a node links it into no tree and marks nothing. (The row operations of
+ * this library and of its authoring layer take note themselves.) Code that changes a table's slots
+ * in place calls vartab_note_table_change. */
+void vartab_note_node_change(vartab_handle node);
+void vartab_note_table_change(vartab_handle table);
 
 /* The slot index (0-based, within the variable's kind) and the kind of a value leaf. */
 const char* vartab_slot_by_name(vartab_handle table, const char* name, const int32_t* elements,
@@ -372,6 +389,17 @@ const char* vartab_set_by_name_one_based(vartab_handle table, const char* name,
 const char* vartab_set_kind_by_name_one_based(vartab_handle table, const char* name,
                                               const int32_t* elements, int32_t count, int32_t kind,
                                               const void* value);
+/* The slot and set operations of the exported by-name routines, for a name of n characters
+ * that need not be NUL-terminated (it must hold no NUL): the name is read where it lies when the
+ * table's index knows the variable, and copied otherwise. Answers as the operations above; a
+ * name longer than VARTAB_MAX_NAME_N is found nowhere. */
+#define VARTAB_MAX_NAME_N 255
+const char* vartab_slot_by_name_n_one_based(vartab_handle table, const char* name, size_t n,
+                                            const int32_t* elements, int32_t count,
+                                            int32_t* position, int32_t* kind);
+const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, const char* name, size_t n,
+                                                const int32_t* elements, int32_t count,
+                                                int32_t kind, const void* value);
 /* A reference into the tree to a leaf's value (null when it has none) and its kind; valid until
  * the tree next changes. */
 const char* vartab_value_by_name(vartab_handle table, const char* name, const int32_t* elements,

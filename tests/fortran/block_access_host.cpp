@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     standin_set_string(USRUTL_CUSRUTL, 1, "HELLO WORLD", 11);
 
     int64_t nfail = 0;
-    blkmod_(&nfail);
+    MODEL_ENTRY(blkmod_, argc, argv)(&nfail);
     check(nfail == 0, "the model's own checks");
 
     check(element(5, 3) == 33, "SETINT reached the block");

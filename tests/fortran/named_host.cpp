@@ -38,16 +38,16 @@ int main(int argc, char** argv) {
         set_real_element(i, inputs[i - 1]);
 
     int64_t table = 0, wrong = 1;
-    namreg_(&table, &wrong);
+    MODEL_ENTRY(namreg_, argc, argv)(&table, &wrong);
     check(table == -1, "a version mismatch answers -1");
     int64_t version = 20240501;
-    namreg_(&table, &version);
+    MODEL_ENTRY(namreg_, argc, argv)(&table, &version);
     check(table > 0, "the configuration registers");
     check(element(5, 2) == -1 && real_element(5) == 0.0, "registration writes nothing");
     USRUTL_CUSRUTL[9] = table;
 
     int64_t nfail = 0, sentinel = STANDIN_DEFAULT_SENTINEL;
-    namrun_(&nfail, &sentinel);
+    MODEL_ENTRY(namrun_, argc, argv)(&nfail, &sentinel);
     check(nfail == 0, "the model's own checks");
 
     check(element(5, 1) == 3, "NSTAGE untouched");

@@ -175,14 +175,14 @@ void set_int(vartab_handle leaf, int32_t v) {
     var_node* n = node_of(leaf);
     n->u.leaf.has_value = 1;
     n->u.leaf.value.i32 = v;
-    vartab_note_tree_change();
+    vartab_note_node_change(leaf);
 }
 
 void set_real(vartab_handle leaf, double v) {
     var_node* n = node_of(leaf);
     n->u.leaf.has_value = 1;
     n->u.leaf.value.real = v;
-    vartab_note_tree_change();
+    vartab_note_node_change(leaf);
 }
 
 bool set_text(vartab_handle leaf, const char* text) {
@@ -195,7 +195,7 @@ bool set_text(vartab_handle leaf, const char* text) {
     n->u.leaf.value.text = h;
     n->u.leaf.has_value = 1;
     if (old != 0) vartab_hooks()->free(old, text_block_size(old));
-    vartab_note_tree_change();
+    vartab_note_node_change(leaf);
     return true;
 }
 
