@@ -99,6 +99,20 @@ vartab_text vartab_check_form(vartab_handle table);
 /* Position of the first row whose name equals name exactly, -1 for none. */
 int32_t vartab_find_row(vartab_handle table, const char* name);
 
+/* A row session: the cell setter, the row check and the cell text of one table for a pass over
+ * many rows (filling a table row by row, checking or showing every row), at a cost per call
+ * that does not grow with the table. Each call answers exactly what the plain call answers.
+ * While a session is open the table's rows change only through its calls and through
+ * vartab_insert_row at the end of the table. Open answers null without a table or when the
+ * session's record cannot be had; close releases it (null does nothing). */
+typedef struct vartab_row_session vartab_row_session;
+vartab_row_session* vartab_open_row_session(vartab_handle table);
+vartab_text vartab_session_set_cell(vartab_row_session* session, int32_t column, int32_t row,
+                                    const vartab_text* value);
+vartab_text vartab_session_check_row(vartab_row_session* session, int32_t row);
+vartab_text vartab_session_cell_text(vartab_row_session* session, int32_t column, int32_t row);
+void vartab_close_row_session(vartab_row_session* session);
+
 /* ---------------------------------------------------------------- configuration source */
 
 /* Writes the table as configuration source to the path in path->text. Answers 0 when the whole
@@ -119,17 +133,26 @@ int32_t vartab_row_count(vartab_handle table);
 typedef struct vartab_source {
     FILE* file;
     int64_t column;
+    int64_t consumed; /* bytes read so far; the reading ends at VARTAB_MAX_SOURCE_BYTES */
 } vartab_source;
 
+/* The most bytes of configuration source that are read (256 MiB, some hundred times the source
+ * of the largest configuration a function may declare). The reader opens only regular files no
+ * longer than this, so a device, a pipe or a file of unbounded length is never read; a file
+ * that grows past it while it is read is not read either. */
+#define VARTAB_MAX_SOURCE_BYTES ((int64_t)1 << 28)
+
 /* A new table (table id 0) holding the rows of the source at path->text, or 0 when the source
- * cannot be read. The caller destroys it with vartab_destroy. */
+ * cannot be read (also when it is no regular file of at most VARTAB_MAX_SOURCE_BYTES bytes, or
+ * when a depth of VARTAB_MAX_DEPTH or more is read). The caller destroys it with
+ * vartab_destroy. */
 vartab_handle vartab_read_source(const vartab_text* path);
 /* Appends the rows of the source to the table; dimensions in the file are taken as row ids of
  * the table. Stops quietly where the reading fails, keeping the rows appended so far. */
 void vartab_append_source(vartab_handle table, const vartab_text* path);
-/* The next significant character of fixed-form source (EOF at end of file, and at once, with
- * *line_start 0, for a null source or file); *line_start is 1 when it is the first significant
- * character of its line. */
+/* The next significant character of fixed-form source (EOF at end of file, once
+ * VARTAB_MAX_SOURCE_BYTES bytes were consumed, and at once, with *line_start 0, for a null
+ * source or file); *line_start is 1 when it is the first significant character of its line. */
 int vartab_next_source_char(vartab_source* source, int32_t* line_start);
 
 /* ---------------------------------------------------------------- row values, path texts and

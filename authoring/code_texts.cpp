@@ -1,6 +1,7 @@
 // Code texts: the words of the type, dimension and IO codes in both directions, the display
 // text of every form cell, and the choice lists of the coded columns.
 #include "authoring/internal.h"
+#include "authoring/row_index.h"
 #include "vartab/lookup_index.h"
 
 #include <cstring>
@@ -110,20 +111,8 @@ int32_t vartab_depth_value(const vartab_text* value) {
 }
 
 int32_t vartab_dimension_code(vartab_handle table, const vartab_text* value) {
-    const char* text = value ? value->text : nullptr;
-    if (text == nullptr || text[0] == '\0' || table == 0) return VARTAB_NO_CODE;
-    int32_t code = text_code(vartab_dimension_codes, 10, text);
-    if (code != VARTAB_NO_CODE) return code;
-    const var_table* t = table_of(table);
-    if (t == nullptr || t->rows == 0) return VARTAB_NO_CODE;
-    // A name of 20 characters or more cannot be held by any row.
-    if (strnlen(text, VARTAB_ROW_NAME_SIZE) >= VARTAB_ROW_NAME_SIZE) return VARTAB_NO_CODE;
-    for (int32_t i = 0; i < t->row_count; ++i) {
-        const var_row* r = row_record(t, i);
-        if (r == nullptr || r->type != VARTAB_TYPE_INTEGER) continue;
-        if (std::strncmp(r->name, text, VARTAB_ROW_NAME_SIZE - 1) == 0) return r->id;
-    }
-    return VARTAB_NO_CODE;
+    row_index plain = row_index_of(table, false);
+    return dimension_code_in(&plain, value);
 }
 
 vartab_text vartab_type_text(int32_t type) {
@@ -158,7 +147,28 @@ vartab_text vartab_row_name_text(const var_table* t, int32_t row_id) {
 }
 
 vartab_text vartab_cell_text(vartab_handle table, int32_t column, int32_t row) {
-    var_table* t = table_of(table);
+    row_index plain = row_index_of(table, false);
+    return cell_text_in(&plain, column, row);
+}
+
+} // extern "C"
+
+namespace authoring_detail {
+
+int32_t dimension_code_in(row_index* x, const vartab_text* value) {
+    const char* text = value ? value->text : nullptr;
+    if (text == nullptr || text[0] == '\0' || x->table == 0) return VARTAB_NO_CODE;
+    int32_t code = text_code(vartab_dimension_codes, 10, text);
+    if (code != VARTAB_NO_CODE) return code;
+    const var_table* t = table_of(x->table);
+    if (t == nullptr || t->rows == 0) return VARTAB_NO_CODE;
+    // A name of 20 characters or more cannot be held by any row.
+    if (strnlen(text, VARTAB_ROW_NAME_SIZE) >= VARTAB_ROW_NAME_SIZE) return VARTAB_NO_CODE;
+    return integer_row_id(x, text);
+}
+
+vartab_text cell_text_in(row_index* x, int32_t column, int32_t row) {
+    var_table* t = table_of(x->table);
     if (t == nullptr || t->rows == 0 || row < 0 || row > t->row_count) return no_text();
     var_row* r = nullptr;
     if (row < t->row_count) {
@@ -176,10 +186,10 @@ vartab_text vartab_cell_text(vartab_handle table, int32_t column, int32_t row) {
         if (r == nullptr) return fixed_text("Scalar");
         s = dimension_code_text(r->dimension);
         if (s != nullptr) break;
-        const var_row* named = row_with_id(t, r->dimension);
+        const var_row* named = row_by_id(x, r->dimension);
         if (named != nullptr && named->name[0] != '\0') return row_name(named);
         r->dimension = VARTAB_DIM_SCALAR; // showing the cell repairs a dangling dimension
-        vartab_detail::rows_changed(table);
+        vartab_detail::rows_changed(x->table);
         s = "Scalar";
         break;
     }
@@ -194,6 +204,10 @@ vartab_text vartab_cell_text(vartab_handle table, int32_t column, int32_t row) {
     }
     return fixed_text(s ? s : "");
 }
+
+} // namespace authoring_detail
+
+extern "C" {
 
 int32_t vartab_choice_count(vartab_handle table, int32_t column, int32_t row) {
     const var_table* t = table_of(table);

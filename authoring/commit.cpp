@@ -40,9 +40,9 @@ void free_tree_of(vartab_handle table) {
 }
 
 // The live record takes the edited one's rows and their description (id, version, function
-// name, row numbering); it keeps its tree, slot arrays and derived state (index, generations,
-// references handed out), which describe that tree. The edited record takes the live table's
-// former rows, so that destroying it releases them.
+// name, row numbering, the row array's capacity); it keeps its tree, slot arrays and derived state
+// (index, generations, references handed out), which describe that tree. The edited record takes
+// the live table's former rows, so that destroying it releases them.
 void exchange_rows(var_table* live, var_table* edited) {
     const var_table former = *live;
     live->row_count = edited->row_count;
@@ -50,12 +50,14 @@ void exchange_rows(var_table* live, var_table* edited) {
     live->version = edited->version;
     std::memcpy(live->function_name, edited->function_name, sizeof live->function_name);
     live->rows = edited->rows;
+    live->row_capacity = edited->row_capacity;
     live->next_row_id = edited->next_row_id;
     edited->row_count = former.row_count;
     edited->table_id = former.table_id;
     edited->version = former.version;
     std::memcpy(edited->function_name, former.function_name, sizeof edited->function_name);
     edited->rows = former.rows;
+    edited->row_capacity = former.row_capacity;
     edited->next_row_id = former.next_row_id;
 }
 

@@ -6,12 +6,15 @@
 #ifndef ORCARUTL_AUTHORING_FILE_OPS_H
 #define ORCARUTL_AUTHORING_FILE_OPS_H
 
+#include <cstdint>
 #include <cstdio>
 
 namespace authoring_detail {
 
-// Opens an existing file for reading; null when it cannot be opened.
-FILE* open_file_for_reading(const char* path);
+// Opens an existing regular file of at most max_bytes bytes for reading; null when it cannot be
+// opened, or is a device, a pipe or anything else whose reading might never end, or is longer.
+// Opening never waits (a pipe without a writer is refused at once).
+FILE* open_file_for_reading(const char* path, int64_t max_bytes);
 
 // Fills a stream; answers false when it could not write everything.
 typedef bool (*file_filler)(FILE* f, void* context);

@@ -81,8 +81,23 @@ int create_temporary(const target_place* place, char* name, size_t size) {
 
 } // namespace
 
-FILE* open_file_for_reading(const char* path) {
-    return path ? fopen(path, "r") : nullptr;
+// Opened without waiting (O_NONBLOCK: a FIFO without a writer would block an open), judged by
+// what was opened rather than by the path (no race with a file replaced in between), and only
+// then handed out as a stream, blocking again.
+FILE* open_file_for_reading(const char* path, int64_t max_bytes) {
+    if (path == nullptr) return nullptr;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_bytes || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "r");
+    if (f == nullptr) close(fd);
+    return f;
 }
 
 bool replace_file(const char* path, file_filler fill, void* context) {

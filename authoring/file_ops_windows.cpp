@@ -148,10 +148,20 @@ bool fill_temporary(HANDLE h, file_filler fill, void* context) {
 
 } // namespace
 
-FILE* open_file_for_reading(const char* path) {
+// A device path is refused before it is opened; what was opened must be a disk file (not a
+// pipe or a console) of at most max_bytes bytes.
+FILE* open_file_for_reading(const char* path, int64_t max_bytes) {
     wchar_t* w = path ? long_full_path(path) : nullptr;
     FILE* f = w && !is_device_path(w) ? _wfopen(w, L"rb") : nullptr;
     std::free(w);
+    if (f == nullptr) return nullptr;
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    LARGE_INTEGER size;
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK ||
+        GetFileSizeEx(h, &size) == 0 || size.QuadPart > max_bytes) {
+        std::fclose(f);
+        return nullptr;
+    }
     return f;
 }
 

@@ -36,6 +36,10 @@ int32_t list_length(const var_table* t, rule r);
 // the tree. When path is given it receives the leaf's path text.
 vartab_handle find_leaf(const var_table* t, rule r, int32_t n, path_text* path);
 
+// As find_leaf, through the table's leaf lists where they can answer (leaf_lists.h): the path
+// text is then made by climbing the parent links from the leaf.
+vartab_handle find_leaf_in(vartab_handle table, rule r, int32_t n, path_text* path);
+
 // The leaf that owns slot n of a kind, or 0 (no table, no tree, n out of range).
 vartab_handle slot_leaf(vartab_handle table, int32_t kind, int32_t n, path_text* path);
 

@@ -1,5 +1,6 @@
 // Path texts of value leaves, and the walk that finds a leaf by its position in a list.
 #include "authoring/leaf_walk.h"
+#include "vartab/leaf_lists.h"
 
 #include <cstring>
 
@@ -100,12 +101,53 @@ vartab_handle find_leaf(const var_table* t, rule r, int32_t n, path_text* path) 
     return 0; // the counters promised more leaves than the chain holds
 }
 
+namespace {
+
+// The parts a path text can show: every part after the first adds at least one character, so
+// the nodes below the top VARTAB_PATH_TEXT_MAX + 1 of a way can add none.
+constexpr int32_t shown_parts = VARTAB_PATH_TEXT_MAX + 8;
+
+// The path text of a leaf: the parts of the nodes from below the root down to the leaf. The
+// climb keeps the topmost shown_parts nodes of the way in a ring.
+void climb_path(vartab_handle leaf, path_text* path) {
+    vartab_handle ring[shown_parts];
+    int32_t seen = 0;
+    for (vartab_handle h = leaf; h != 0 && node_of(h)->parent != 0; h = node_of(h)->parent)
+        ring[seen++ % shown_parts] = h;
+    const int32_t kept = seen < shown_parts ? seen : shown_parts;
+    for (int32_t i = 0; i < kept; ++i)
+        add_part(path, node_of(ring[(seen - 1 - i) % shown_parts]));
+}
+
+leaf_list list_of(rule r) {
+    if (!r.by_kind) return r.key == 0 ? list_inputs : list_outputs;
+    return static_cast<leaf_list>(r.key);
+}
+
+} // namespace
+
+vartab_handle find_leaf_in(vartab_handle table, rule r, int32_t n, path_text* path) {
+    const var_table* t = table_of(table);
+    if (t == nullptr) return 0;
+    if (r.by_kind && !is_slot_kind(r.key)) return find_leaf(t, r, n, path);
+    bool answered = false;
+    const vartab_handle leaf = leaf_lists_find(table, list_of(r), n, &answered);
+    if (!answered) return find_leaf(table_of(table), r, n, path);
+    if (path != nullptr) {
+        path->length = 0;
+        path->parts = 0;
+        path->text[0] = '\0';
+        if (leaf != 0) climb_path(leaf, path);
+    }
+    return leaf;
+}
+
 vartab_handle slot_leaf(vartab_handle table, int32_t kind, int32_t n, path_text* path) {
     const var_table* t = table_of(table);
     if (t == nullptr || t->root == 0) return 0;
     // The kind's count, asked with the tree in place, never builds one.
     if (n < 0 || n >= vartab_kind_count(table, kind)) return 0;
-    return find_leaf(table_of(table), kind_list(kind), n, path);
+    return find_leaf_in(table, kind_list(kind), n, path);
 }
 
 void copy_path(const path_text& path, char* text, int32_t size) {
@@ -131,7 +173,7 @@ extern "C" const char* vartab_io_path(vartab_handle table, int32_t row, int32_t 
     if (row < 0 || row >= list_length(t, r)) return "Row number is out of bound.";
     if (text == nullptr || size <= 0) return "Invalid text buffer.";
     path_text path;
-    if (find_leaf(t, r, row, &path) == 0) return "Row number is out of bound.";
+    if (find_leaf_in(table, r, row, &path) == 0) return "Row number is out of bound.";
     copy_path(path, text, size);
     return nullptr;
 }

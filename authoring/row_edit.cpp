@@ -1,8 +1,10 @@
 // Row editing and validation: the cell setter behind the editor's form, the name rules, and the
 // row and form checks that repair parent links as they go.
 #include "authoring/internal.h"
+#include "authoring/row_index.h"
 #include "vartab/lookup_index.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace authoring_detail;
@@ -29,7 +31,26 @@ const char msg_empty_form[] = "Empty form";
 
 constexpr size_t max_name = VARTAB_ROW_NAME_SIZE - 1;
 
-vartab_text set_name(vartab_handle table, int32_t row, const vartab_text* value) {
+int32_t check_name_in(row_index* x, const char* name, int32_t row) {
+    const var_table* t = table_of(x->table);
+    if (t == nullptr || t->rows == 0) return VARTAB_NAME_NO_TABLE;
+    if (name == nullptr || name[0] == '\0') return VARTAB_NAME_EMPTY;
+    if (!vartab_is_name_start(static_cast<unsigned char>(name[0]))) return VARTAB_NAME_BAD_START;
+    for (const char* p = name + 1; *p != '\0'; ++p)
+        if (!vartab_is_name_char(static_cast<unsigned char>(*p))) return VARTAB_NAME_BAD_CHAR;
+    return name_before(x, name, row) ? VARTAB_NAME_REPEATED : VARTAB_NAME_OK;
+}
+
+// Writes a row's name (cut to its field) between the index's forget and learn.
+void write_name(row_index* x, int32_t row, const char* name, size_t len) {
+    row_index_forget(x, row, row_field::name);
+    var_row* r = row_record(table_of(x->table), row);
+    std::memcpy(r->name, name, len);
+    r->name[len] = '\0';
+    row_index_learn(x, row, row_field::name);
+}
+
+vartab_text set_name(row_index* x, int32_t row, const vartab_text* value) {
     char* typed = value ? value->text : nullptr;
     if (typed != nullptr) upper_in_place(typed);
     const char* src = typed ? typed : "";
@@ -40,13 +61,12 @@ vartab_text set_name(vartab_handle table, int32_t row, const vartab_text* value)
     size_t len = strnlen(src, max_name);
     std::memcpy(name, src, len);
     name[len] = '\0';
-    int32_t code = vartab_check_name(table, name, row);
+    int32_t code = check_name_in(x, name, row);
     if (code == VARTAB_NAME_OK || code == VARTAB_NAME_REPEATED) {
         for (const char* p = src + len; *p != '\0'; ++p)
             if (!vartab_is_name_char(static_cast<unsigned char>(*p))) code = VARTAB_NAME_BAD_CHAR;
     }
 
-    var_row* r = row_record(table_of(table), row);
     const char* message = nullptr;
     switch (code) {
     case VARTAB_NAME_EMPTY:
@@ -61,10 +81,10 @@ vartab_text set_name(vartab_handle table, int32_t row, const vartab_text* value)
         message = msg_name_exists;
         break;
     default:
-        std::memcpy(r->name, name, len + 1);
+        write_name(x, row, name, len);
         return no_text();
     }
-    r->name[0] = '\0';
+    write_name(x, row, "", 0);
     return message ? fixed_text(message) : no_text();
 }
 
@@ -75,16 +95,22 @@ int32_t depth_of_text(const char* s) {
     return d == VARTAB_NO_CODE ? -1 : d;
 }
 
-vartab_text set_depth(var_table* t, int32_t row, var_row* r, const char* text) {
+vartab_text set_depth(row_index* x, int32_t row, const char* text) {
     int32_t v = text ? depth_of_text(text) : 0;
-    if (v < 0 || (v > 0 && row == 0)) {
+    row_index_forget(x, row, row_field::depth);
+    var_row* r = row_record(table_of(x->table), row);
+    // A depth that no tree can hold is refused like a malformed one.
+    if (v < 0 || v >= VARTAB_MAX_DEPTH || (v > 0 && row == 0)) {
         // The message promises the default: top level, no parent.
         r->depth = 0;
         r->parent_id = VARTAB_NO_PARENT;
+        row_index_learn(x, row, row_field::depth);
         return fixed_text(msg_depth);
     }
     r->depth = v;
-    r->parent_id = v == 0 ? VARTAB_NO_PARENT : parent_search(t, row, v);
+    row_index_learn(x, row, row_field::depth);
+    const int32_t parent = v == 0 ? VARTAB_NO_PARENT : parent_before(x, row, v);
+    row_record(table_of(x->table), row)->parent_id = parent;
     return no_text();
 }
 
@@ -114,47 +140,67 @@ int32_t vartab_is_name_char(int32_t c) {
 }
 
 int32_t vartab_check_name(vartab_handle table, const char* name, int32_t row) {
-    const var_table* t = table_of(table);
-    if (t == nullptr || t->rows == 0) return VARTAB_NAME_NO_TABLE;
-    if (name == nullptr || name[0] == '\0') return VARTAB_NAME_EMPTY;
-    if (!vartab_is_name_start(static_cast<unsigned char>(name[0]))) return VARTAB_NAME_BAD_START;
-    for (const char* p = name + 1; *p != '\0'; ++p)
-        if (!vartab_is_name_char(static_cast<unsigned char>(*p))) return VARTAB_NAME_BAD_CHAR;
-    for (int32_t i = 0; i < row && i < t->row_count; ++i) {
-        const var_row* r = row_record(t, i);
-        if (r == nullptr || r->name[0] == '\0') continue;
-        if (std::strncmp(r->name, name, VARTAB_ROW_NAME_SIZE) == 0) return VARTAB_NAME_REPEATED;
-    }
-    return VARTAB_NAME_OK;
+    row_index plain = row_index_of(table, false);
+    return check_name_in(&plain, name, row);
 }
 
 vartab_text vartab_set_cell(vartab_handle table, int32_t column, int32_t row,
                             const vartab_text* value) {
-    var_table* t = table_of(table);
+    row_index plain = row_index_of(table, false);
+    return set_cell_in(&plain, column, row, value);
+}
+
+vartab_text vartab_check_row(vartab_handle table, int32_t row) {
+    row_index plain = row_index_of(table, false);
+    return check_row_in(&plain, row);
+}
+
+vartab_text vartab_check_form(vartab_handle table) {
+    const var_table* t = table_of(table);
+    if (t == nullptr) return no_text();
+    if (t->row_count == 0) return fixed_text(msg_empty_form);
+    row_index x = row_index_of(table, true);
+    vartab_text result = no_text();
+    for (int32_t i = 0; i < table_of(table)->row_count; ++i) {
+        vartab_release_text(&result);
+        result = check_row_in(&x, i);
+    }
+    row_index_release(&x);
+    return result;
+}
+
+} // extern "C"
+
+namespace authoring_detail {
+
+vartab_text set_cell_in(row_index* x, int32_t column, int32_t row, const vartab_text* value) {
+    var_table* t = table_of(x->table);
     if (t == nullptr) return no_text();
     if (row < 0 || row >= t->row_count) return fixed_text(msg_invalid_row);
     var_row* r = row_record(t, row);
     if (r == nullptr) return no_text();
-    vartab_detail::rows_changed(table);
+    vartab_detail::rows_changed(x->table);
     const char* text = value ? value->text : nullptr;
 
     switch (column) {
     case VARTAB_COL_NAME:
-        return set_name(table, row, value);
+        return set_name(x, row, value);
     case VARTAB_COL_TYPE: {
         int32_t code = vartab_type_code(value);
         if (code == VARTAB_NO_CODE) return fixed_text(msg_type);
+        row_index_forget(x, row, row_field::type);
         r->type = code;
+        row_index_learn(x, row, row_field::type);
         return no_text();
     }
     case VARTAB_COL_DIMENSION: {
-        int32_t code = vartab_dimension_code(table, value);
+        int32_t code = dimension_code_in(x, value);
         if (code == VARTAB_NO_CODE) return fixed_text(msg_dimension);
-        r->dimension = code;
+        row_record(table_of(x->table), row)->dimension = code;
         return no_text();
     }
     case VARTAB_COL_DEPTH:
-        return set_depth(t, row, r, text);
+        return set_depth(x, row, text);
     case VARTAB_COL_IO: {
         int32_t code = vartab_io_code(value);
         r->io = code == VARTAB_NO_CODE ? VARTAB_IO_INPUT : code;
@@ -165,8 +211,8 @@ vartab_text vartab_set_cell(vartab_handle table, int32_t column, int32_t row,
     }
 }
 
-vartab_text vartab_check_row(vartab_handle table, int32_t row) {
-    var_table* t = table_of(table);
+vartab_text check_row_in(row_index* x, int32_t row) {
+    var_table* t = table_of(x->table);
     if (t == nullptr) return no_text();
     if (row < 0 || row >= t->row_count) return fixed_text(msg_invalid_row);
     var_row* r = row_record(t, row);
@@ -175,16 +221,14 @@ vartab_text vartab_check_row(vartab_handle table, int32_t row) {
     const size_t len = row_name_length(r);
     std::memcpy(name, r->name, len);
     name[len] = '\0';
-    if (len == 0 || vartab_check_name(table, name, row) != VARTAB_NAME_OK)
-        return fixed_text(msg_bad_name);
+    if (len == 0 || check_name_in(x, name, row) != VARTAB_NAME_OK) return fixed_text(msg_bad_name);
     if (r->depth <= 0) return fixed_text("");
 
-    const var_row* parent =
-        r->parent_id == VARTAB_NO_PARENT ? nullptr : row_with_id(t, r->parent_id);
+    const var_row* parent = r->parent_id == VARTAB_NO_PARENT ? nullptr : row_by_id(x, r->parent_id);
     if (parent == nullptr) {
-        r->parent_id = parent_search(t, row, r->depth);
+        r->parent_id = parent_before(x, row, r->depth);
         if (r->parent_id == VARTAB_NO_PARENT) return fixed_text(msg_parent_missing);
-        parent = row_with_id(t, r->parent_id);
+        parent = row_by_id(x, r->parent_id);
         if (parent == nullptr) return fixed_text("");
     }
     const char* failure = nullptr;
@@ -193,23 +237,15 @@ vartab_text vartab_check_row(vartab_handle table, int32_t row) {
     else if (parent->type != VARTAB_TYPE_STRUCT)
         failure = msg_parent_type;
     if (failure != nullptr) {
-        r->parent_id = parent_search(t, row, r->depth);
+        r->parent_id = parent_before(x, row, r->depth);
         if (r->parent_id == VARTAB_NO_PARENT) return fixed_text(failure);
     }
     return fixed_text("");
 }
 
-vartab_text vartab_check_form(vartab_handle table) {
-    const var_table* t = table_of(table);
-    if (t == nullptr) return no_text();
-    if (t->row_count == 0) return fixed_text(msg_empty_form);
-    vartab_text result = no_text();
-    for (int32_t i = 0; i < table_of(table)->row_count; ++i) {
-        vartab_release_text(&result);
-        result = vartab_check_row(table, i);
-    }
-    return result;
-}
+} // namespace authoring_detail
+
+extern "C" {
 
 int32_t vartab_find_row(vartab_handle table, const char* name) {
     const var_table* t = table_of(table);

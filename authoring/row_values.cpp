@@ -12,7 +12,7 @@ using namespace leaf_walk;
 extern "C" vartab_handle vartab_io_node(vartab_handle table, int32_t row, int32_t selector) {
     const var_table* t = table_of(table);
     if (t == nullptr || t->root == 0) return 0;
-    return find_leaf(t, io_list(selector), row, nullptr);
+    return find_leaf_in(table, io_list(selector), row, nullptr);
 }
 
 extern "C" const char* vartab_io_kind(vartab_handle table, int32_t row, int32_t* kind,

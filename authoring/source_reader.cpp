@@ -5,9 +5,12 @@
 // Bounds on malformed input: every number read (Hollerith count, type, dimension, depth, IO,
 // version) must lie in the 32-bit range, or the reading fails as it does for a value that does
 // not start as a number; a Hollerith item ends at the end of its line whatever its count says;
-// a row name keeps its first 16 characters and the rest of a longer item is read and dropped.
+// a row name keeps its first 16 characters and the rest of a longer item is read and dropped;
+// a depth of VARTAB_MAX_DEPTH or more fails the reading, as no tree could hold it; and at most
+// VARTAB_MAX_SOURCE_BYTES bytes of a regular file are read (a source cut there fails).
 #include "authoring/file_ops.h"
 #include "authoring/internal.h"
+#include "authoring/row_index.h"
 
 #include <cstring>
 
@@ -25,6 +28,7 @@ struct reader {
     vartab_source src;
     int c = EOF;
     int32_t line_start = 0;
+    row_index* rows = nullptr; // the cell setter's indexes over the table being read into
 };
 
 int next(reader* r) {
@@ -76,18 +80,25 @@ bool read_signed(reader* r, int32_t* value) {
     return true;
 }
 
+// One byte of the source, counted against VARTAB_MAX_SOURCE_BYTES; EOF beyond.
+int take(vartab_source* s) {
+    if (s->consumed >= VARTAB_MAX_SOURCE_BYTES) return EOF;
+    s->consumed += 1;
+    return getc(s->file);
+}
+
 // The version after "IVRSN/": read straight from the file, white space skipped, optional sign.
-bool read_version(FILE* f, int32_t* version) {
+bool read_version(vartab_source* f, int32_t* version) {
     int ch;
     do
-        ch = getc(f);
+        ch = take(f);
     while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f');
     bool negative = ch == '-';
-    if (ch == '-' || ch == '+') ch = getc(f);
+    if (ch == '-' || ch == '+') ch = take(f);
     if (!is_digit(ch)) return false;
     const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
     int64_t v = 0;
-    for (; is_digit(ch); ch = getc(f)) {
+    for (; is_digit(ch); ch = take(f)) {
         v = v * 10 + (ch - '0');
         if (v > limit) return false;
     }
@@ -95,16 +106,16 @@ bool read_version(FILE* f, int32_t* version) {
     return true;
 }
 
-void set_cell(vartab_handle table, int32_t column, int32_t row, const char* text) {
+void set_cell(reader* rd, int32_t column, int32_t row, const char* text) {
     vartab_text value{0, const_cast<char*>(text)};
-    vartab_text message = vartab_set_cell(table, column, row, &value);
+    vartab_text message = set_cell_in(rd->rows, column, row, &value);
     vartab_release_text(&message);
 }
 
 // The text that names a dimension read from a file. By position (a new table: the file's
 // dimensions are row positions) or by id (appended rows refer to the table's ids).
-void dimension_text(vartab_handle table, int32_t v, bool by_position, char* out) {
-    const var_table* t = table_of(table);
+void dimension_text(reader* rd, int32_t v, bool by_position, char* out) {
+    const var_table* t = table_of(rd->rows->table);
     const var_row* row = nullptr;
     out[0] = '\0';
     if (v < 0) {
@@ -117,7 +128,7 @@ void dimension_text(vartab_handle table, int32_t v, bool by_position, char* out)
     if (by_position)
         row = v >= 0 && v < t->row_count ? row_record(t, v) : nullptr;
     else
-        row = row_with_id(t, v);
+        row = row_by_id(rd->rows, v);
     if (row != nullptr) {
         size_t n = row_name_length(row);
         std::memcpy(out, row->name, n);
@@ -158,20 +169,20 @@ bool read_row(reader* r, vartab_handle table, int32_t position, bool by_position
         if (!line_ended) next(r);
     }
     name[len] = '\0';
-    set_cell(table, VARTAB_COL_NAME, position, name);
+    set_cell(r, VARTAB_COL_NAME, position, name);
     const char* type_text = type_code_text(static_cast<int32_t>(type));
-    set_cell(table, VARTAB_COL_TYPE, position, type_text ? type_text : "Real");
+    set_cell(r, VARTAB_COL_TYPE, position, type_text ? type_text : "Real");
 
     int32_t v = 0;
     char text[VARTAB_ROW_NAME_SIZE + 12];
     if (!read_signed(r, &v)) return false;
-    dimension_text(table, v, by_position, text);
-    set_cell(table, VARTAB_COL_DIMENSION, position, text);
-    if (!read_signed(r, &v)) return false;
-    set_cell(table, VARTAB_COL_DEPTH, position, decimal_text(v, text));
+    dimension_text(r, v, by_position, text);
+    set_cell(r, VARTAB_COL_DIMENSION, position, text);
+    if (!read_signed(r, &v) || v >= VARTAB_MAX_DEPTH) return false;
+    set_cell(r, VARTAB_COL_DEPTH, position, decimal_text(v, text));
     if (!read_signed(r, &v)) return false;
     const char* io = io_code_text(v);
-    set_cell(table, VARTAB_COL_IO, position, io ? io : "");
+    set_cell(r, VARTAB_COL_IO, position, io ? io : "");
 
     if (r->c == '/' || r->c == EOF) return true;
     if (next(r) == '/') return true;
@@ -182,9 +193,12 @@ bool read_row(reader* r, vartab_handle table, int32_t position, bool by_position
 // The reading shared by both entry points. Answers true when the whole source was read.
 bool read_into(vartab_handle table, const char* path, bool fresh) {
     reader r;
-    r.src.file = open_file_for_reading(path);
+    r.src.file = open_file_for_reading(path, VARTAB_MAX_SOURCE_BYTES);
     r.src.column = 0;
+    r.src.consumed = 0;
     if (r.src.file == nullptr) return false;
+    row_index rows = row_index_of(table, true);
+    r.rows = &rows;
     bool ok = false;
     do {
         if (!find_marker(&r, "FUNCTION", false)) break;
@@ -211,11 +225,13 @@ bool read_into(vartab_handle table, const char* path, bool fresh) {
         }
         if (!rows_ok) break;
         int32_t version = 0;
-        if (!find_marker(&r, "IVRSN/", false) || !read_version(r.src.file, &version)) break;
+        if (!find_marker(&r, "IVRSN/", false) || !read_version(&r.src, &version)) break;
+        if (r.src.consumed >= VARTAB_MAX_SOURCE_BYTES) break; // cut short: not the whole source
         table_of(table)->version = version;
         ok = true;
     } while (false);
     fclose(r.src.file);
+    row_index_release(&rows);
     return ok;
 }
 
@@ -230,33 +246,33 @@ int vartab_next_source_char(vartab_source* s, int32_t* line_start) {
     }
     bool crossed = false;
     s->column += 1;
-    int ch = getc(s->file);
+    int ch = take(s);
     for (;;) {
         if (ch == EOF) break;
         if (ch == '\n' || ch == '\r') {
             s->column = 1;
             crossed = true;
-            ch = getc(s->file);
+            ch = take(s);
             continue;
         }
         if (s->column == 1 && ch == 'C') {
             do
-                ch = getc(s->file);
+                ch = take(s);
             while (ch != EOF && ch != '\n' && ch != '\r');
             crossed = true;
             s->column = 1;
-            ch = getc(s->file);
+            ch = take(s);
             continue;
         }
         if (s->column <= 6) {
             crossed = true;
             s->column += 1;
-            ch = getc(s->file);
+            ch = take(s);
             continue;
         }
         if (ch == ' ' || ch == '\t') {
             s->column += 1;
-            ch = getc(s->file);
+            ch = take(s);
             continue;
         }
         break;

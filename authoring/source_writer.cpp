@@ -7,6 +7,7 @@
 // fresh file and leaves an existing target as it was.
 #include "authoring/file_ops.h"
 #include "authoring/internal.h"
+#include "authoring/row_index.h"
 
 #include <cstring>
 
@@ -35,13 +36,13 @@ void derive_function_name(vartab_handle table, const char* path) {
 }
 
 // The dimension as the loaded function needs it: a row id becomes that row's position.
-int32_t written_dimension(const var_table* t, int32_t dimension) {
+int32_t written_dimension(row_index* rows, int32_t dimension) {
     if (dimension < 0) return dimension;
     int32_t position = -1;
-    return row_with_id(t, dimension, &position) ? position : -1;
+    return row_by_id(rows, dimension, &position) ? position : -1;
 }
 
-bool write_rows(FILE* f, vartab_handle table) {
+bool write_rows(FILE* f, vartab_handle table, row_index* rows) {
     const var_table* t = table_of(table);
     const char* fn = t->function_name;
     const int fl = static_cast<int>(strnlen(fn, VARTAB_FUNCTION_NAME_SIZE - 1));
@@ -60,7 +61,7 @@ bool write_rows(FILE* f, vartab_handle table) {
             name[k] = k < len ? r->name[k] : ' ';
         if (fprintf(f, "     1  4H%.4s,  4H%.4s,  4H%.4s,  4H%.4s,  %d,  %d,  %d,  %d%c\n", name,
                     name + 4, name + 8, name + 12, static_cast<int>(r->type),
-                    static_cast<int>(written_dimension(t, r->dimension)),
+                    static_cast<int>(written_dimension(rows, r->dimension)),
                     static_cast<int>(r->depth), static_cast<int>(r->io), i + 1 < n ? ',' : '/') < 0)
             return false;
     }
@@ -87,7 +88,10 @@ struct source_fill {
 bool fill_source(FILE* f, void* context) {
     const source_fill* c = static_cast<const source_fill*>(context);
     if (table_of(c->table)->function_name[0] == '\0') derive_function_name(c->table, c->path);
-    return write_rows(f, c->table);
+    row_index rows = row_index_of(c->table, true);
+    const bool written = write_rows(f, c->table, &rows);
+    row_index_release(&rows);
+    return written;
 }
 
 } // namespace

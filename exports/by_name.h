@@ -12,8 +12,9 @@
 #define USRUTL_MAX_NAME 255
 #define USRUTL_NAME_BUFFER (USRUTL_MAX_NAME + 1)
 
-/* The current block's table (descriptor word 10), or 0 when it holds none: the sentinel, 0,
- * or -1 (the answer of a failed registration). */
+/* The current block's table (descriptor word 10), or 0 when the word names no live table (the
+ * sentinel, 0, -1, or any value that USRUTL_SETCONFIG did not answer or USRUTL_DELCONFIG has
+ * released). */
 vartab_handle usrutl_current_table(void);
 /* Copies a character argument up to its length or a first NUL, blanks kept, into a
  * NUL-terminated text of at most USRUTL_MAX_NAME characters; false (buffer untouched) when the

@@ -2,14 +2,16 @@
 #include <string.h>
 
 #include "exports/by_name.h"
+#include "exports/table_registry.h"
 #include "exports/work_words.h"
 
 enum { table_word = 10 };
 
 vartab_handle usrutl_current_table(void) {
-    const int64_t t = usrutl_descriptor(table_word);
-    if (t == usrutl_sentinel() || t == 0 || t == -1) return 0;
-    return static_cast<vartab_handle>(t);
+    // Whatever the word holds (the sentinel, 0, -1, a released or a made-up value), only a
+    // live table is ever dereferenced.
+    const vartab_handle t = static_cast<vartab_handle>(usrutl_descriptor(table_word));
+    return usrutl_table_is_live(t) ? t : 0;
 }
 
 bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n) {

@@ -1,13 +1,38 @@
 // Writing a variable by name: the value goes into the current table, whose synchronisation
 // pushes the changed slots into the block's arrays through the installed value store. A
 // routine of another kind than the variable's answers the sentinel and changes nothing.
+#include <string.h>
+
 #include "exports/by_name.h"
+#include "exports/string_area.h"
 #include "exports/work_words.h"
 
 namespace {
 
+enum { strings_word = 1 };
+
 constexpr int64_t hollerith_words = 20;
 constexpr int64_t hollerith_chars = 4 * hollerith_words;
+
+// Whether the block holds the text that a set has just stored: the value store cannot report a
+// string area the host failed to give, so the by-name set reads its element back. An element
+// beyond the block's string array is answered as the indexed writers answer it, quietly.
+bool text_delivered(const char* name, int64_t name_len, const int64_t* element, const char* text) {
+    int64_t index = 0;
+    int32_t kind = 0;
+    if (!usrutl_named_index(name, name_len, element, &index, &kind)) return false;
+    if (index > usrutl_descriptor(strings_word)) return true;
+    usrutl_string_area area;
+    if (!usrutl_find_string_area(index, &area)) return false;
+    const int64_t len = static_cast<int64_t>(strlen(text));
+    if (area.n != (len + 3) / 4) return false;
+    char held[4 * (USRUTL_NAME_BUFFER / 4 + 1)];
+    usrutl_read_chars(&area, held, 4 * area.n);
+    if (memcmp(held, text, static_cast<size_t>(len)) != 0) return false;
+    for (int64_t p = len; p < 4 * area.n; ++p)
+        if (held[p] != usrutl_blank_char) return false;
+    return true;
+}
 
 int64_t set_named(const char* name, int64_t name_len, const int64_t* element, int32_t kind,
                   const void* value) {
@@ -17,7 +42,10 @@ int64_t set_named(const char* name, int64_t name_len, const int64_t* element, in
     const int32_t numbers[1] = {usrutl_element_number(element)};
     if (vartab_set_kind_by_name_n_one_based(table, name, n, numbers, 1, kind, value) != nullptr)
         return usrutl_sentinel();
-    return 0;
+    return kind == VARTAB_TYPE_CHAR &&
+                   !text_delivered(name, name_len, element, static_cast<const char*>(value))
+               ? usrutl_sentinel()
+               : 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Questions about the host: the packing of its words, the number of components, the numbers
 // of inlets and outlets of a block by kind, and the block's Excel text.
+#include "exports/host_limits.h"
 #include "exports/work_words.h"
 
 namespace {
@@ -18,6 +19,9 @@ bool read_plex(int64_t base, int64_t offset, int64_t* value) {
 // The plex index of the record that the identifier word names (handed to the host by
 // reference, as it is); 0 when the host names none.
 int64_t locate_record(int64_t* id) {
+    usrutl_work[1] = 0; // a host that answers nothing leaves no stale location behind
+    usrutl_work[2] = 0;
+    usrutl_work[3] = 0;
     DMS_LOCATM(id, &usrutl_work[1], &usrutl_work[2], &usrutl_work[3]);
     return usrutl_work[1] >= 1 ? usrutl_work[1] : 0;
 }
@@ -35,7 +39,8 @@ bool connection_type(int64_t id, int64_t* type) {
 
 // One side of a block's record: n entries listed from plex word b + offset, of which the last
 // m are heat and work connections. A count the host left negative is taken as 0 and m as at
-// most n, so that no entry outside the list is read and no count goes below 0.
+// most n, so that no entry outside the list is read and no count goes below 0. Counts or an
+// offset beyond what a record can hold are not believed: the side answers -1.
 struct port_list {
     int64_t b, n, offset, m;
 };
@@ -44,6 +49,9 @@ bool read_ports(int64_t b, int64_t n_word, int64_t offset_word, int64_t m_word, 
     l->b = b;
     if (!read_plex(b, n_word, &l->n) || !read_plex(b, offset_word, &l->offset) ||
         !read_plex(b, m_word, &l->m))
+        return false;
+    if (l->n > USRUTL_MAX_PORTS || l->m > USRUTL_MAX_PORTS ||
+        l->offset > USRUTL_MAX_RECORD_OFFSET || l->offset < -USRUTL_MAX_RECORD_OFFSET)
         return false;
     if (l->n < 0) l->n = 0;
     if (l->m < 0) l->m = 0;
@@ -101,7 +109,7 @@ ORCARUTL_API void USRUTL_GETEXCEL(int64_t* words, int64_t* length) {
     if (!usrutl_names_area(USRUTL_CUSRUTL[8])) return;
     int64_t loc = DMS_LOCATI(&USRUTL_CUSRUTL[8]);
     int64_t n = DMS_LENTHI(&USRUTL_CUSRUTL[8]);
-    if (n <= 0 || n > INT64_MAX / 4 || loc < 1 || !usrutl_plex_word(loc, n - 1)) return;
+    if (n <= 0 || n > USRUTL_MAX_AREA_WORDS || loc < 1 || !usrutl_plex_word(loc, n - 1)) return;
     for (int64_t i = 0; i < n; i++)
         words[i] = DMS_PLEX[loc - 1 + i];
     int64_t low = usrutl_lowbyte();

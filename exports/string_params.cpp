@@ -4,6 +4,7 @@
 // A negative length to a writer changes nothing; a negative limit to a reader is taken as 0.
 #include <stdlib.h>
 
+#include "exports/host_limits.h"
 #include "exports/string_area.h"
 #include "exports/work_words.h"
 
@@ -21,27 +22,34 @@ int64_t nonnegative(int64_t v) {
 }
 
 // Makes string parameter index's area hold nw words, reusing, resizing or allocating it;
-// answers its first word, or null when there is nothing to write into.
+// answers its first word, or null when there is nothing to write into. Every answer of the host
+// is checked before it is used: the outputs are cleared before each call, and a handle of 0 or
+// the sentinel or a location below 1 is a failure, after which nothing is written (a new handle
+// that failed never reaches the string array).
 int64_t* prepare_area(int64_t index, int64_t length, int64_t* nw) {
     int64_t* element = string_element(index);
     if (length < 0 || !element) return nullptr;
     *nw = length / 4 + (length % 4 != 0 ? 1 : 0);
+    if (*nw > USRUTL_MAX_AREA_WORDS) return nullptr;
     usrutl_work[0] = *element;
     usrutl_work[1] = *nw;
+    usrutl_work[2] = 0;
     if (usrutl_names_area(usrutl_work[0])) {
         if (DMS_LENTHI(&usrutl_work[0]) == *nw)
             usrutl_work[2] = DMS_LOCATI(&usrutl_work[0]);
         else
             DMS_RALOCI(&usrutl_work[0], &usrutl_work[1], &usrutl_work[2]);
     } else {
+        usrutl_work[0] = 0;
         DMS_ERRTWO[DMS_ERRTWO_ALLOC_WORD - 1] = 1;
         DMS_VMM2[DMS_VMM2_ALLOC_WORD - 1] = 1;
         DMS_ALLOCI(&usrutl_work[1], &usrutl_work[0], &usrutl_work[2]);
         DMS_VMM2[DMS_VMM2_ALLOC_WORD - 1] = 4;
         DMS_ERRTWO[DMS_ERRTWO_ALLOC_WORD - 1] = 0;
+        if (!usrutl_names_area(usrutl_work[0]) || usrutl_work[2] < 1) return nullptr;
         *element = usrutl_work[0];
     }
-    // A location the host could not give (below 1) leaves nothing to write.
+    if (usrutl_work[2] < 1) return nullptr;
     if (*nw > 0 && !usrutl_plex_word(usrutl_work[2], *nw - 1)) return nullptr;
     return usrutl_plex_word(usrutl_work[2], 0);
 }
@@ -54,7 +62,7 @@ bool usrutl_find_string_area(int64_t index, usrutl_string_area* area) {
     usrutl_work[0] = *element;
     int64_t loc = DMS_LOCATI(&usrutl_work[0]);
     int64_t n = DMS_LENTHI(&usrutl_work[0]);
-    if (n < 0 || n > INT64_MAX / 4 || loc < 1 || (n > 0 && !usrutl_plex_word(loc, n - 1)))
+    if (n < 0 || n > USRUTL_MAX_AREA_WORDS || loc < 1 || (n > 0 && !usrutl_plex_word(loc, n - 1)))
         return false;
     area->loc = loc;
     area->n = n;

@@ -116,13 +116,20 @@ TEST(AuthoringSetCell, DepthAndParentLinks) {
         EXPECT_EQ(row(g.t, 2)->depth, 0);
         EXPECT_EQ(row(g.t, 2)->parent_id, -50);
     }
-    // Refused depths (a sign, other characters, beyond 32 bits, positive on the first row)
-    // give the message and, as it says, the default: top level without a parent.
+    // Refused depths (a sign, other characters, beyond 32 bits, deeper than a tree holds,
+    // positive on the first row) give the message and, as it says, the default: top level
+    // without a parent.
+    const std::string too_deep = std::to_string(VARTAB_MAX_DEPTH);
     struct {
         int32_t row;
         const char* text;
-    } refused[] = {{2, "-1"},          {2, "+1"},         {2, "1x"},
-                   {2, "99999999999"}, {2, "4294967297"}, {0, "1"}};
+    } refused[] = {{2, "-1"},
+                   {2, "+1"},
+                   {2, "1x"},
+                   {2, "99999999999"},
+                   {2, "4294967297"},
+                   {0, "1"},
+                   {2, too_deep.c_str()}};
     for (const auto& c : refused) {
         row(g.t, c.row)->depth = 1;
         row(g.t, c.row)->parent_id = 0;

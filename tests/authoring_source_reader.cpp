@@ -2,6 +2,10 @@
 // fixed-form rules, and malformed sources (markers, signs, long lines, numbers beyond 32 bits).
 #include "authoring_fixture.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 using namespace authoring_test;
 
 namespace {
@@ -280,11 +284,41 @@ TEST(AuthoringReader, NamesAndLongLines) {
     EXPECT_STREQ(table_of(t.t)->function_name, "ABCDEFGH");
 }
 
+// Only regular files are read, and no depth that a tree could not hold: a device or a directory
+// gives no table at once, and so does a row nested VARTAB_MAX_DEPTH deep.
+TEST(AuthoringReader, BoundedInput) {
+    source_files files;
+    for (const std::string& path : {std::string("/dev/zero"), std::string(files.dir / "")})
+        EXPECT_EQ(read_source(path), 0u) << path;
+#if !defined(_WIN32)
+    // A pipe without a writer is refused at once, not waited on.
+    const std::string pipe = files.dir / "pipe.f";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(read_source(pipe), 0u);
+#endif
+    auto with_depth = [&](int depth) {
+        return files.put(std::string(head) +
+                         value_line("1HX,1,-1," + std::to_string(depth) + ",1", '/') +
+                         "      DATA IVRSN/1/\n");
+    };
+    table_guard ok{read_source(with_depth(VARTAB_MAX_DEPTH - 1))};
+    EXPECT_NE(ok.t, 0u);
+    EXPECT_EQ(read_source(with_depth(VARTAB_MAX_DEPTH)), 0u);
+    EXPECT_EQ(read_source(with_depth(100000)), 0u);
+    // The bound on what is read ends the stream as the end of the file would.
+    FILE* f = fopen(with_depth(1).c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    vartab_source s{f, 0, VARTAB_MAX_SOURCE_BYTES};
+    int32_t flag = -1;
+    EXPECT_EQ(vartab_next_source_char(&s, &flag), EOF);
+    fclose(f);
+}
+
 TEST(AuthoringReader, SignificantCharacters) {
     source_files files;
     FILE* f = fopen(files.put("12345XAB C\n\tZ\nC comment\n      D\r     xE\nCend").c_str(), "r");
     ASSERT_NE(f, nullptr);
-    vartab_source s{f, 0};
+    vartab_source s{f, 0, 0};
     std::string got;
     int32_t flag = -1;
     for (int c; (c = vartab_next_source_char(&s, &flag)) != EOF;)
@@ -297,7 +331,7 @@ TEST(AuthoringReader, SignificantCharacters) {
     flag = -1;
     EXPECT_EQ(vartab_next_source_char(nullptr, &flag), EOF);
     EXPECT_EQ(flag, 0);
-    vartab_source closed{nullptr, 0};
+    vartab_source closed{nullptr, 0, 0};
     flag = -1;
     EXPECT_EQ(vartab_next_source_char(&closed, &flag), EOF);
     EXPECT_EQ(flag, 0);

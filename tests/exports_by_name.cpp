@@ -215,8 +215,9 @@ TEST_P(ByName, HollerithValuesConvertAtMostTwentyWords) {
 TEST_P(ByName, AnIntegerDimensioningAnArrayReshapesItAtTheHost) {
     // K (4) dimensions X: reals RA, X(4), R. K := 2 drops X's last two elements; R moves from
     // element 6 to 4, and the host's elements 5 and 6 are cleared to the real missing value.
-    ASSERT_EQ(set_real_named("R", 1, 2.5), 0); // the table's R already held 2.5: no push
-    EXPECT_EQ(real_at(6), 106.0);
+    // The table's R already held 2.5; the block's 106 gives way all the same.
+    ASSERT_EQ(set_real_named("R", 1, 2.5), 0);
+    EXPECT_EQ(real_at(6), 2.5);
     ASSERT_EQ(set_int("K", 1, 2), 0);
     EXPECT_EQ(element(5, 2), 2);
     EXPECT_EQ(getvar("X", 3), sentinel());

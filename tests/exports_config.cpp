@@ -92,13 +92,23 @@ TEST_P(Config, AGivenTableIsRebuiltWithoutCallingTheFunction) {
     EXPECT_EQ(getvar("R", 1), 3);
 }
 
-TEST_P(Config, ValuesThatNameNoTableAreRefused) {
+// A value that names no live table asks for a new one; releasing it does nothing.
+TEST_P(Config, ValuesThatNameNoLiveTableMakeANewTable) {
+    config_define(rows, 0, packing());
     int64_t block = 11, address = config_function_address(), expected = 0;
-    for (int64_t bad : {int64_t{-1}, sentinel()}) {
+    int64_t released = setconfig(rows, 0, 0);
+    ASSERT_GT(released, 0);
+    EXPECT_EQ(USRUTL_DELCONFIG(&released), 0);
+    table = 0;
+    for (int64_t bad : {int64_t{-1}, sentinel(), int64_t{0x5eed}, released}) {
         int64_t given = bad;
-        EXPECT_EQ(USRUTL_SETCONFIG(&given, &block, &address, &expected, ints, reals), 0);
         EXPECT_EQ(USRUTL_DELCONFIG(&given), 0);
+        config_define(rows, 0, packing());
+        int64_t made = USRUTL_SETCONFIG(&given, &block, &address, &expected, ints, reals);
+        EXPECT_GT(made, 0);
         EXPECT_EQ(given, bad);
+        EXPECT_EQ(config_calls(), config_protocol(6, false));
+        USRUTL_DELCONFIG(&made);
     }
     int64_t zero = 0, no_function = 0;
     EXPECT_EQ(USRUTL_DELCONFIG(&zero), 0);

@@ -109,4 +109,19 @@ TEST(Symbols, HostSymbolsAreLeftUndefined) {
     }
 }
 
+// The runtime libraries are linked in: orcarutl.dll imports from the host DLL and from the
+// system's own DLLs only, so a model author ships it alone.
+TEST(Symbols, TheDllNeedsNoRuntimeDllBesideIt) {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "Windows only: the DLL's import table";
+#else
+    const std::set<std::string> system = {"KERNEL32.dll", "msvcrt.dll"};
+    std::set<std::string> libraries;
+    for (const auto& [name, library] : library_symbols().imported)
+        libraries.insert(library);
+    for (const std::string& library : libraries)
+        EXPECT_TRUE(library == host_library || system.count(library)) << library;
+#endif
+}
+
 } // namespace

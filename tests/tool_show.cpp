@@ -188,8 +188,8 @@ TEST_F(show, RefusesSettingsItCannotMake) {
         {{"--set", "NC=3x"}, "vartab: --set NC=3x: VALUE must be a 32-bit integer\n"},
         {{"--set", "NC=2147483648"},
          "vartab: --set NC=2147483648: VALUE must be a 32-bit integer\n"},
-        {{"--set", "NC=10001"},
-         "vartab: --set NC=10001: VALUE above 10000, the largest count laid out\n"},
+        {{"--set", "NC=1000001"},
+         "vartab: --set NC=1000001: VALUE above 1000000, the largest count laid out\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"show", f};
@@ -202,7 +202,7 @@ TEST_F(show, RefusesSettingsItCannotMake) {
 }
 
 TEST_F(show, RefusesCountsOutOfRange) {
-    for (const char* n : {"-1", "10001"}) {
+    for (const char* n : {"-1", "1000001"}) {
         const process_result r = vartab({"show", copy_fixture("mixer.f"), "--components", n});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("--components"), std::string::npos) << r.err;

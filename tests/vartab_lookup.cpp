@@ -183,7 +183,6 @@ TEST_P(Lookup, TheFirstOfTwoSameNamedMembersInPreOrderIsReached) {
     EXPECT_EQ(vartab_find_node(r, nullptr), 0u);
 }
 
-// Root, 98 nested Structs and the leaf make 100 names: the longest way that resolves.
 std::vector<config_row> nested(int depth_of_leaf) {
     std::vector<config_row> rows;
     for (int d = 0; d < depth_of_leaf; ++d)
@@ -192,15 +191,18 @@ std::vector<config_row> nested(int depth_of_leaf) {
     return rows;
 }
 
-TEST_P(Lookup, AWayOfMoreThanAHundredNamesIsNotFound) {
-    const vartab_handle ok = table(nested(VARTAB_MAX_WAY_NAMES - 2));
-    EXPECT_EQ(slot_of(ok, "LEAF", {}), "1:0");
-    const vartab_handle deep = table(nested(VARTAB_MAX_WAY_NAMES - 1));
-    ASSERT_NE(vartab_find_node(table_of(deep)->root, "LEAF"), 0u);
-    EXPECT_EQ(slot_of(deep, "LEAF", {}), "Variable not found");
-    const vartab_handle deeper = table(nested(150));
-    EXPECT_EQ(slot_of(deeper, "LEAF", {}), "Variable not found");
-    EXPECT_EQ(slot_of(deeper, "S97", {}), "Variable is a structure");
+// The longest way a tree can hold (Struct arrays nested as deep as allowed, and an element of
+// an array in the innermost) fits the way's list of names, so it resolves; a table nested one
+// level deeper is not registered at all.
+TEST_P(Lookup, TheLongestWayATreeHoldsResolves) {
+    std::vector<config_row> rows;
+    for (int d = 0; d < VARTAB_MAX_DEPTH - 1; ++d)
+        rows.push_back({"S" + std::to_string(d), T_STRUCT, VARTAB_DIM_COMPONENTS, d, 1});
+    rows.push_back({"X", T_REAL, VARTAB_DIM_COMPONENTS, VARTAB_MAX_DEPTH - 1, 1});
+    const vartab_handle ok = table(rows);
+    EXPECT_EQ(slot_of(ok, "X", std::vector<int32_t>(VARTAB_MAX_DEPTH, 0)), "1:0");
+    EXPECT_EQ(slot_of(table(nested(VARTAB_MAX_DEPTH - 1)), "LEAF", {}), "1:0");
+    EXPECT_EQ(named_table(nested(VARTAB_MAX_DEPTH)), 0u);
 }
 
 TEST_P(Lookup, ValueReferencesPointIntoTheTree) {

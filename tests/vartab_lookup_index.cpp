@@ -441,28 +441,33 @@ TEST_P(LookupIndex, AnIndexThatCannotBeHadLeavesLookupsExact) {
     }
 }
 
-// The way from the root to a member holds at most 100 names, the root's and the member's own
-// included, whichever search finds it.
-TEST_P(LookupIndex, WaysOfMoreThanAHundredNamesAreRefusedAlike) {
+// Nesting as deep as a tree may hold resolves in both searches; one level more is refused by
+// the build, which leaves no tree and leaks nothing.
+TEST_P(LookupIndex, TheDeepestNestingResolvesAndDeeperIsRefusedAlike) {
     std::vector<std::string> names;
-    for (int32_t d = 0; d < 100; ++d)
+    for (int32_t d = 0; d <= VARTAB_MAX_DEPTH; ++d)
         names.push_back("S" + std::to_string(d));
-    std::vector<row_spec> rows;
-    for (int32_t d = 0; d < 100; ++d) {
-        rows.push_back({names[static_cast<size_t>(d)].c_str(), S, SC, d});
-        if (d == 97) rows.push_back({"Y", R, SC, 98}); // 100 names on its way
-    }
-    rows.push_back({"Z", R, SC, 100}); // 102 names
     for (int32_t mode : {VARTAB_LOOKUP_PLAIN, VARTAB_LOOKUP_INDEXED}) {
         vartab_set_lookup_mode(mode);
-        const vartab_handle t = make_table(1, rows);
-        ASSERT_EQ(vartab_rebuild(t, nullptr), 0);
-        int32_t pos = -1, kind = -1;
-        EXPECT_EQ(message(vartab_slot_by_name(t, "Y", nullptr, 0, &pos, &kind)), "ok");
-        EXPECT_EQ(pos, 0);
-        EXPECT_EQ(message(vartab_slot_by_name(t, "Z", nullptr, 0, &pos, &kind)),
-                  "Variable not found");
-        vartab_destroy(t);
+        for (int32_t leaf_depth : {VARTAB_MAX_DEPTH - 1, VARTAB_MAX_DEPTH}) {
+            std::vector<row_spec> rows;
+            for (int32_t d = 0; d < leaf_depth; ++d)
+                rows.push_back({names[static_cast<size_t>(d)].c_str(), S, SC, d});
+            rows.push_back({"Y", R, SC, leaf_depth});
+            const vartab_handle t = make_table(1, rows);
+            int32_t pos = -1, kind = -1;
+            if (leaf_depth < VARTAB_MAX_DEPTH) {
+                ASSERT_EQ(vartab_rebuild(t, nullptr), 0);
+                EXPECT_EQ(message(vartab_slot_by_name(t, "Y", nullptr, 0, &pos, &kind)), "ok");
+                EXPECT_EQ(pos, 0);
+            } else {
+                EXPECT_EQ(vartab_rebuild(t, nullptr), VARTAB_BUILD_REFUSED);
+                EXPECT_EQ(table_of(t)->root, 0u);
+                EXPECT_EQ(message(vartab_slot_by_name(t, "Y", nullptr, 0, &pos, &kind)),
+                          "Arrays not initialized.");
+            }
+            vartab_destroy(t);
+        }
     }
     vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
 }

@@ -26,8 +26,13 @@ TEST_P(SetByName, EachKindIsStoredAndPushedOnce) {
                   {1, 0, 0, true, "-40"}, {1, 1, 0, true, "0.25"}, {1, 2, 0, true, "abc "}}));
     EXPECT_EQ(vartab_one_based, 0);
     clear_records();
-    ASSERT_EQ(vartab_set_by_name(t, "R", first, 1, &r), nullptr); // same real: nothing to push
-    EXPECT_TRUE(value_stores().empty());
+    // The same real again: the table's copy holds it, but the host's may not; only it is
+    // pushed, once.
+    ASSERT_EQ(vartab_set_by_name(t, "R", first, 1, &r), nullptr);
+    EXPECT_EQ(value_stores(), (std::vector<value_store_call>{{1, 1, 0, true, "0.25"}}));
+    clear_records();
+    ASSERT_EQ(vartab_set_by_name(t, "I", first, 1, &i), nullptr);
+    EXPECT_EQ(value_stores(), (std::vector<value_store_call>{{1, 0, 0, true, "-40"}}));
 }
 
 TEST_P(SetByName, ATextReplacesThePreviousCopy) {

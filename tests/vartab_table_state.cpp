@@ -217,11 +217,13 @@ TEST_P(TableState, IntegerSetsRebuildOnlyWhatTheyChange) {
     }
     vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
     EXPECT_EQ(per_mode[1], per_mode[0]);
-    EXPECT_EQ(per_mode[0][0], (hook_recorder::lines{"query 1 -2 -> 1"}));
+    // A set of the value the table holds still delivers it to the block, once.
+    EXPECT_EQ(per_mode[0][0], (hook_recorder::lines{"query 1 -2 -> 1", "store 1 0 0 3"}));
     EXPECT_EQ(per_mode[0][1], (hook_recorder::lines{"query 1 -2 -> 1", "store 1 0 1 9"}));
-    // Z gains an element (no value yet) and Y moves on by one.
-    EXPECT_EQ(per_mode[0][4], (hook_recorder::lines{"query 1 -2 -> 2", "notice 1 1 6",
-                                                    "store 1 1 4 null", "store 1 1 5 9.5"}));
+    // Z gains an element (no value yet) and Y moves on by one; J's own value is delivered.
+    EXPECT_EQ(per_mode[0][4],
+              (hook_recorder::lines{"query 1 -2 -> 2", "notice 1 1 6", "store 1 1 4 null",
+                                    "store 1 1 5 9.5", "store 1 0 1 9"}));
 }
 
 // Rows edited through the library after the last whole build: the next Integer set, even of

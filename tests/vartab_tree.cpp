@@ -132,6 +132,36 @@ TEST_P(Tree, CountsWorkAtRowPositionsBeyondAHundred) {
     EXPECT_NE(tree.find("Y[0=-,1=-,2=-,3=-]"), std::string::npos) << tree;
 }
 
+// Counts that would pass the element cap, from an initial value, the host or a later Integer,
+// are refused before a single element is made, and a refused rebuild keeps the old tree.
+TEST_P(Tree, TheElementCapIsRefusedBeforeBuildingAndKeepsTheTree) {
+    table_guard g{make_table(
+        7, {{"K", I, SC, 0}, {"S", S, 0, 0}, {"A", R, SC, 1}, {"H", R, VARTAB_DIM_COMPONENTS, 0}})};
+    std::vector<int64_t> ints{2};
+    std::vector<double> reals{1, 2, 3, 4, 5, 6};
+    hook_recorder::answer(VARTAB_DIM_COMPONENTS, 2);
+    ASSERT_EQ(vartab_rebuild_with_values(g.table, ints.data(), reals.data()), 0);
+    const std::string tree = dump_tree(g.table);
+    const int64_t live = checking_alloc::live_blocks();
+    for (int64_t huge : {int64_t{VARTAB_MAX_ELEMENTS}, int64_t{INT32_MAX}}) {
+        std::vector<int64_t> big{huge};
+        EXPECT_EQ(vartab_rebuild_with_values(g.table, big.data(), reals.data()),
+                  VARTAB_BUILD_REFUSED);
+        EXPECT_EQ(dump_tree(g.table), tree);
+        EXPECT_EQ(checking_alloc::live_blocks(), live);
+        hook_recorder::answer(VARTAB_DIM_COMPONENTS, static_cast<int32_t>(huge));
+        EXPECT_EQ(vartab_rebuild_with_values(g.table, ints.data(), reals.data()),
+                  VARTAB_BUILD_REFUSED);
+        EXPECT_EQ(dump_tree(g.table), tree);
+        hook_recorder::answer(VARTAB_DIM_COMPONENTS, 2);
+        set_int(node_at(g.table, "K"), static_cast<int32_t>(huge));
+        EXPECT_EQ(vartab_build_tree(g.table, 0, nullptr), VARTAB_BUILD_REFUSED);
+        EXPECT_EQ(vartab_node_count(node_at(g.table, "S")), 5); // S and its two elements of A
+        set_int(node_at(g.table, "K"), 2);
+    }
+    EXPECT_EQ(check_tree(g.table), "");
+}
+
 TEST_P(Tree, BuildFromParentFollowsANewCountAndKeepsValues) {
     table_guard g{make_table(7, {{"K", I, SC, 0}, {"X", R, 0, 0}, {"T", C, SC, 0}})};
     std::vector<int64_t> ints{3};

@@ -47,10 +47,18 @@ inline vartab_handle row_at(const var_table* t, int32_t position) {
     return handles_of(t->rows)[position];
 }
 
-// The allocated size of a table's row array: row_count handles, one after its last row went.
+// The handles a table's row array holds: its recorded capacity (a record that has none, as
+// before capacities were kept, holds row_count handles, one after its last row went); 0 while
+// there is no array.
+inline int32_t row_array_capacity(const var_table* t) {
+    if (t->rows == 0) return 0;
+    if (t->row_capacity > 0) return t->row_capacity;
+    return t->row_count > 0 ? t->row_count : 1;
+}
+
+// The allocated size of a table's row array, as its release needs it.
 inline int32_t row_array_size(const var_table* t) {
-    int32_t n = t->row_count > 0 ? t->row_count : 1;
-    return n * static_cast<int32_t>(sizeof(vartab_handle));
+    return row_array_capacity(t) * static_cast<int32_t>(sizeof(vartab_handle));
 }
 
 // The general-purpose heap behind the short-lived work buffers of one call (the list of new
@@ -102,8 +110,9 @@ int32_t refresh_slot(const var_node* leaf, value_slot* s);
 // Puts a size query in force unconditionally (null: the default) and answers the one before.
 vartab_size_query_fn replace_size_query(vartab_size_query_fn query);
 
-// vartab_free_tree for callers that know the table and take note of the change themselves.
-void release_tree(vartab_handle start);
+// vartab_free_tree for callers that know the table and take note of the change themselves;
+// answers the number of nodes it released.
+int64_t release_tree(vartab_handle start);
 // vartab_new_node, vartab_init_structure_node and vartab_fill_value_leaf for the builds, which
 // take note of the change in their table themselves.
 vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t index);

@@ -35,6 +35,10 @@ vartab_handle resolve_found(vartab_handle found, const int32_t* elements, int32_
 vartab_handle lookup_in_table(vartab_handle table, const char* name, const int32_t* elements,
                               int32_t count, int32_t keep_array, const lookup_index** used);
 
+// The slot index of a value leaf of the table's tree, within its kind, by the counters of the
+// last synchronisation (through the name index when one can be had). May allocate.
+int32_t leaf_slot(vartab_handle table, vartab_handle leaf);
+
 // A reference to a value leaf's value: its integer or real, or its text's characters; null
 // when the leaf has none. Valid until the tree next changes.
 inline const void* leaf_value_ref(const var_node* n) {
@@ -46,6 +50,13 @@ inline const void* leaf_value_ref(const var_node* n) {
 // A name of n characters (the longest VARTAB_MAX_NAME_N) as NUL-terminated text; false, with
 // nothing written, for a longer one.
 bool copy_name(const char* name, size_t n, char* text);
+
+// The host follows a set that stored a value into the leaf (slot j of its kind, -1 when not
+// known) and changed nothing else: its one slot alone when that gives the host the calls of the
+// walk, a full synchronisation otherwise. q: the state index_quick_leaf just found, or null.
+// Every by-name set ends here. Answers 0 or -1 (memory).
+struct quick_state;
+int32_t push_after_set(vartab_handle table, vartab_handle leaf, int32_t j, const quick_state* q);
 
 // An Integer set that needs no rebuild under the leaf's parent (lookup_set_int.cpp): the value
 // is the leaf's own already, or dimensions nothing, and the tree is as the rows build it. Then

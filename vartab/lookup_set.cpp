@@ -11,26 +11,97 @@ namespace {
 
 constexpr int32_t any_kind = -1;
 
+} // namespace
+
+namespace vartab_detail {
+
+int32_t push_after_set(vartab_handle table, vartab_handle leaf, int32_t j, const quick_state* q) {
+    const bool alone = q != nullptr ? index_push_alone_checked(q, node_of(leaf), j)
+                                    : index_push_alone(table, leaf, j);
+    return alone ? 0 : vartab_sync_slots(table);
+}
+
+} // namespace vartab_detail
+
+namespace {
+
+// The set's own value reaches the host even where the table's copy already held it: the block
+// may have been rewritten or reset since the table last pushed that slot. Every road of a set
+// ends in a synchronisation or a one-slot push, which leave the slot's changed flag set exactly
+// when they pushed it; such a slot is not pushed twice, and the other slots stay as the
+// synchronisation decided. j: the leaf's slot, or -1 when not known.
+void deliver(vartab_handle table, vartab_handle leaf, int32_t j) {
+    if (j < 0) j = leaf_slot(table, leaf);
+    const var_table* t = table_of(table);
+    const int32_t k = node_of(leaf)->u.leaf.kind;
+    if (j < 0 || !is_value_kind(k) || t->slots[k] == 0 || j >= t->slot_counts[k]) return;
+    const value_slot* s = slots_of(t->slots[k]) + j;
+    if (s->changed == 1) return;
+    const void* v = nullptr;
+    if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
+    vartab_hooks()->value_store(t->table_id, k, j, v);
+}
+
+// The reference of one set, to find its leaf again after the tree was rebuilt under it (the
+// rebuild may have released the node the set stored into).
+struct set_ref {
+    const char* name;
+    const int32_t* elements;
+    int32_t count;
+};
+
+vartab_handle integer_again(vartab_handle table, const set_ref& ref) {
+    const vartab_handle h = lookup_in_table(table, ref.name, ref.elements, ref.count, 0, nullptr);
+    return h != 0 && node_of(h)->is_value && node_of(h)->u.leaf.kind == VARTAB_TYPE_INTEGER ? h : 0;
+}
+
+// Stores an Integer and lets the arrays it dimensions follow. When that would pass a limit of
+// the tree, the Integer gets its old value back and the tree its old shape, and the answer says
+// so. Memory that runs out on the way leaves the value set, and the answer says so: the tree or
+// the host's copy may then lag behind until the next synchronisation completes them.
+const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const set_ref& ref,
+                        const void* value) {
+    int32_t v = 0;
+    std::memcpy(&v, value, sizeof v);
+    int32_t result = 0;
+    if (set_integer_without_rebuild(table, h, j, v, &result)) {
+        if (result != 0) return "Out of memory";
+        const vartab_handle again = integer_again(table, ref);
+        if (again != 0) deliver(table, again, -1);
+        return nullptr;
+    }
+    var_node* n = node_of(h);
+    const int32_t old_value = n->u.leaf.value.i32;
+    const int32_t old_has = n->u.leaf.has_value;
+    n->u.leaf.value.i32 = v;
+    n->u.leaf.has_value = 1;
+    const int32_t built = vartab_build_tree(table, n->parent, nullptr);
+    if (built == VARTAB_BUILD_REFUSED) {
+        const vartab_handle again = integer_again(table, ref);
+        if (again != 0) {
+            n = node_of(again);
+            n->u.leaf.value.i32 = old_value;
+            n->u.leaf.has_value = old_has;
+            vartab_build_tree(table, n->parent, nullptr);
+        }
+        vartab_sync_slots(table);
+        return "Too many elements";
+    }
+    const int32_t synced = vartab_sync_slots(table);
+    if (built != 0 || synced != 0) return "Out of memory";
+    const vartab_handle again = integer_again(table, ref);
+    if (again != 0) deliver(table, again, -1);
+    return nullptr;
+}
+
 // The value into the leaf (slot j of its kind, or -1 when not known), and the host follows.
-const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, const void* value) {
+// An Integer needs the set's reference (ref), to find its leaf again after a rebuild.
+const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, const set_ref* ref,
+                           const void* value) {
     var_node* n = node_of(h);
     switch (n->u.leaf.kind) {
-    case VARTAB_TYPE_INTEGER: {
-        int32_t v = 0;
-        std::memcpy(&v, value, sizeof v);
-        int32_t result = 0;
-        if (set_integer_without_rebuild(table, h, j, v, &result))
-            return result == 0 ? nullptr : "Out of memory";
-        n = node_of(h);
-        n->u.leaf.value.i32 = v;
-        n->u.leaf.has_value = 1;
-        // Arrays dimensioned by this integer follow its new value. The value stays set when
-        // memory runs out on the way, but the answer says so: the tree or the host's copy may
-        // then lag behind until the next synchronisation completes them.
-        const int32_t built = vartab_build_tree(table, n->parent, nullptr);
-        const int32_t synced = vartab_sync_slots(table);
-        return built == 0 && synced == 0 ? nullptr : "Out of memory";
-    }
+    case VARTAB_TYPE_INTEGER:
+        return set_integer(table, h, j, *ref, value);
     case VARTAB_TYPE_REAL:
         std::memcpy(&n->u.leaf.value.real, value, sizeof(double));
         n->u.leaf.has_value = 1;
@@ -40,7 +111,8 @@ const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, cons
         break;
     }
     // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
-    if (!index_push_alone(table, h, j) && vartab_sync_slots(table) != 0) return "Out of memory";
+    if (push_after_set(table, h, j, nullptr) != 0) return "Out of memory";
+    deliver(table, h, j);
     return nullptr;
 }
 
@@ -56,7 +128,8 @@ const char* set_by_name(vartab_handle table, const char* name, const int32_t* el
     if (!n->is_value) return "Cannot set value to structures";
     if (expected_kind != any_kind && n->u.leaf.kind != expected_kind)
         return "Value of another kind";
-    return set_leaf_value(table, h, -1, value);
+    const set_ref ref = {name, elements, count};
+    return set_leaf_value(table, h, -1, &ref, value);
 }
 
 } // namespace
@@ -91,7 +164,7 @@ extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, 
     quick_state q;
     if (name != nullptr && elements != nullptr && value != nullptr &&
         index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind, &q) &&
-        q.t->rows != 0) {
+        q.t->rows != 0 && leaf_kind != VARTAB_TYPE_INTEGER) {
         if (leaf_kind != kind) return "Value of another kind";
         if (kind == VARTAB_TYPE_REAL) {
             // The common write: the value into the leaf, its one slot pushed as the walk would.
@@ -99,13 +172,15 @@ extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, 
             std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
             node->u.leaf.has_value = 1;
             const char* m = with_one_based([&]() -> const char* {
-                if (index_push_alone_checked(&q, node, slot)) return nullptr;
-                return vartab_sync_slots(table) == 0 ? nullptr : "Out of memory";
+                if (push_after_set(table, leaf, slot, &q) != 0) return "Out of memory";
+                deliver(table, leaf, slot);
+                return nullptr;
             });
             return m;
         }
-        return with_one_based([&] { return set_leaf_value(table, leaf, slot, value); });
+        return with_one_based([&] { return set_leaf_value(table, leaf, slot, nullptr, value); });
     }
+    // (An Integer takes the road below: its leaf is found again by name after its rebuild.)
     char text[VARTAB_MAX_NAME_N + 1];
     if (name != nullptr && !copy_name(name, n, text)) return "Name not found";
     return vartab_set_kind_by_name_one_based(table, name != nullptr ? text : nullptr, elements,

@@ -120,7 +120,7 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     }
     replay.n = 0;
     // Nothing to rebuild: the tree stays as built, and only the leaf's slot may differ.
-    *result = index_push_alone(table, leaf, j) ? 0 : vartab_sync_slots(table);
+    *result = push_after_set(table, leaf, j, nullptr);
     return true;
 }
 

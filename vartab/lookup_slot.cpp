@@ -20,6 +20,12 @@ int32_t slot_position(vartab_handle leaf, int32_t kind) {
 
 } // namespace
 
+int32_t vartab_detail::leaf_slot(vartab_handle table, vartab_handle leaf) {
+    const lookup_index* ix = index_for_lookup(table);
+    const int32_t indexed = ix != nullptr ? index_slot(ix, leaf) : -1;
+    return indexed >= 0 ? indexed : slot_position(leaf, node_of(leaf)->u.leaf.kind);
+}
+
 extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name,
                                            const int32_t* elements, int32_t count,
                                            int32_t* position, int32_t* kind) {

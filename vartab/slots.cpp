@@ -104,26 +104,30 @@ int32_t vartab_sync_slots(vartab_handle table) {
     return result;
 }
 
+// The new tree is built beside the old one, which is released only once the new one stands:
+// a rebuild that fails (memory, a limit of a tree) leaves the table exactly as it was.
 int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     var_table* t = table_of(table);
     if (t == nullptr) return 0;
     const vartab_handle old = t->root;
-    t->root = 0;
-    table_shape_changed(table);
-    release_tree(old);
-    vartab_free_slots(table);
-
+    const int32_t stamp = t->root_stamp;
     const vartab_handle root = new_root();
     if (root == 0) return -1;
     table_of(table)->root = root;
+    table_shape_changed(table);
     note_counted(table); // the new root's counters are the table's own
-    if (vartab_build_tree(table, 0, cursor) != 0) {
-        // A tree that could not be built whole is no tree: the table is left without one.
-        table_of(table)->root = 0;
+    const int32_t built = vartab_build_tree(table, 0, cursor);
+    if (built != 0) {
+        // The old tree and slots stay as they were, untouched.
+        var_table* tw = table_of(table);
+        tw->root = old;
+        tw->root_stamp = stamp;
         table_shape_changed(table);
         release_tree(root);
-        return -1;
+        return built;
     }
+    release_tree(old);
+    vartab_free_slots(table);
     return vartab_sync_slots(table);
 }
 

@@ -1,5 +1,6 @@
 // Variable tables and their rows: create, insert, delete, move, destroy, and the lookups by row id.
 #include "vartab/internal.h"
+#include "vartab/leaf_lists.h"
 #include "vartab/lookup_index.h"
 
 #include <cstdint>
@@ -12,6 +13,34 @@ namespace {
 
 constexpr int32_t handle_size = static_cast<int32_t>(sizeof(vartab_handle));
 constexpr int32_t row_size = static_cast<int32_t>(sizeof(var_row));
+constexpr int32_t max_row_handles = INT32_MAX / handle_size;
+// The smallest row array a table keeps: tables of a few rows never resize it.
+constexpr int32_t min_row_capacity = 8;
+
+// Resizes the row array to hold capacity handles (at least row_count); the first resize
+// allocates it. Answers false, the table unchanged, when the block cannot be had.
+bool resize_rows(vartab_handle table, int32_t capacity) {
+    const var_table* t = table_of(table);
+    const vartab_handle rows =
+        t->rows == 0 ? hook_alloc(capacity * handle_size)
+                     : vartab_hooks()->realloc(t->rows, row_array_size(t), capacity * handle_size);
+    if (rows == 0) return false;
+    var_table* tw = table_of(table);
+    tw->rows = rows;
+    tw->row_capacity = capacity;
+    return true;
+}
+
+// Makes room for at least needed handles. The array grows by half its size (so n insertions
+// copy O(n) handles in all); when that much cannot be had, by exactly what is needed.
+bool grow_rows(vartab_handle table, int32_t needed) {
+    const int32_t capacity = row_array_capacity(table_of(table));
+    int64_t wanted = static_cast<int64_t>(capacity) + capacity / 2;
+    if (wanted < min_row_capacity) wanted = min_row_capacity;
+    if (wanted > max_row_handles) wanted = max_row_handles;
+    if (wanted > needed && resize_rows(table, static_cast<int32_t>(wanted))) return true;
+    return resize_rows(table, needed);
+}
 
 } // namespace
 
@@ -32,7 +61,7 @@ int32_t vartab_insert_row(vartab_handle table, int32_t position) {
     const var_table* t = table_of(table);
     if (t == nullptr) return -1;
     const int32_t n = t->row_count;
-    if (n >= INT32_MAX / handle_size) return -1; // the row array's size would not fit 32 bits
+    if (n >= max_row_handles) return -1; // the row array's size would not fit 32 bits
     if (position < 0) position = 0;
     if (position > n) position = n;
 
@@ -40,25 +69,16 @@ int32_t vartab_insert_row(vartab_handle table, int32_t position) {
     // and a failed growth only has to give the record back.
     const vartab_handle row = hook_alloc(row_size);
     if (row == 0) return -1;
-
-    vartab_handle rows = table_of(table)->rows;
-    if (rows == 0) {
-        rows = hook_alloc(handle_size);
-    } else if (n > 0) {
-        rows = vartab_hooks()->realloc(rows, n * handle_size, (n + 1) * handle_size);
-    }
-    // (An array whose rows were all deleted keeps its one-handle block: room for this row.)
-    if (rows == 0) {
+    if (n + 1 > row_array_capacity(table_of(table)) && !grow_rows(table, n + 1)) {
         hook_free(row, row_size);
         return -1;
     }
 
     rows_changed(table);
     var_table* tw = table_of(table);
-    tw->rows = rows;
-    vartab_handle* handles = handles_of(rows);
-    for (int32_t i = n; i > position; --i)
-        handles[i] = handles[i - 1];
+    vartab_handle* handles = handles_of(tw->rows);
+    std::memmove(handles + position + 1, handles + position,
+                 static_cast<size_t>(n - position) * sizeof *handles);
     handles[position] = row;
     tw->row_count = n + 1;
 
@@ -80,26 +100,15 @@ void vartab_delete_row(vartab_handle table, int32_t position) {
     vartab_handle* handles = handles_of(t->rows);
     const vartab_handle gone = handles[position];
     const int32_t n = t->row_count;
-    for (int32_t i = position; i + 1 < n; ++i)
-        handles[i] = handles[i + 1];
-    if (n > 1) {
-        // Shrink before releasing anything: a failed shrink puts the handles back and the
-        // table stays exactly as it was. The last array keeps its one-handle block.
-        vartab_handle rows =
-            vartab_hooks()->realloc(t->rows, n * handle_size, (n - 1) * handle_size);
-        t = table_of(table);
-        if (rows == 0) {
-            handles = handles_of(t->rows);
-            for (int32_t i = n - 1; i > position; --i)
-                handles[i] = handles[i - 1];
-            handles[position] = gone;
-            return;
-        }
-        t->rows = rows;
-    }
+    std::memmove(handles + position, handles + position + 1,
+                 static_cast<size_t>(n - 1 - position) * sizeof *handles);
     t->row_count = n - 1;
     hook_free(gone, row_size);
     rows_changed(table);
+    // A block four times larger than its rows gives half back; one that cannot be had keeps
+    // the larger block, which holds the rows all the same.
+    const int32_t capacity = row_array_capacity(table_of(table));
+    if (capacity > min_row_capacity && n - 1 <= capacity / 4) resize_rows(table, capacity / 2);
 }
 
 int32_t vartab_move_row(vartab_handle table, int32_t from, int32_t to) {
@@ -131,11 +140,13 @@ void vartab_destroy(vartab_handle table) {
     t = table_of(table);
     t->rows = 0;
     t->row_count = 0;
+    t->row_capacity = 0;
     vartab_handle root = t->root;
     t->root = 0;
     release_tree(root);
     vartab_free_slots(table);
     index_release(table);
+    leaf_lists_release(table);
     hook_free(table, static_cast<int32_t>(sizeof(var_table)));
 }
 

@@ -3,9 +3,12 @@
 //
 // A failed allocation never leaves a half-built node linked: a node made in this build is
 // released again, a reused node stays in place with what it still has, and the operation
-// answers its failure value. Element chains are walked in loops; recursion goes by depth only.
+// answers its failure value. Element chains are walked in loops; recursion goes by depth only,
+// and a row of depth VARTAB_MAX_DEPTH or more is refused before it is built.
+#include "vartab/candidates.h"
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
+#include "vartab/row_positions.h"
 
 #include <cstring>
 
@@ -13,12 +16,46 @@ using namespace vartab_detail;
 
 namespace {
 
-vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
-                             vartab_handle existing, int32_t* count_table, value_cursor* cursor,
-                             int32_t row_position);
-int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle row,
-                       int32_t* count_table, value_cursor* cursor);
-int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
+// What one build carries: the table, its count table and cursor, the row positions by id that
+// the arrays dimensioned by Integer rows look up, and its budget: the nodes of the table's tree,
+// counted when the build starts (before any chain is detached), against VARTAB_MAX_ELEMENTS,
+// and whether a limit of a tree refused the build.
+struct build_ctx {
+    vartab_handle table;
+    int32_t* count_table;
+    value_cursor* cursor;
+    row_positions ids;
+    int64_t nodes;
+    int32_t refused;
+};
+
+build_ctx ctx_of(vartab_handle table, int32_t* count_table, value_cursor* cursor) {
+    const var_table* t = table_of(table);
+    const int64_t nodes = t != nullptr ? vartab_node_count(t->root) : 0;
+    return build_ctx{table, count_table, cursor, row_positions_of(table), nodes, 0};
+}
+
+// Takes room for count new nodes; false, marking the build refused, when the tree would then
+// hold more than VARTAB_MAX_ELEMENTS nodes.
+bool budget_take(build_ctx* c, int64_t count) {
+    if (count > VARTAB_MAX_ELEMENTS - c->nodes) {
+        c->refused = 1;
+        return false;
+    }
+    c->nodes += count;
+    return true;
+}
+
+// Releases a chain as release_tree does and gives its nodes back to the budget.
+void budget_free(build_ctx* c, vartab_handle chain) {
+    c->nodes -= release_tree(chain);
+}
+
+vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle parent,
+                             vartab_handle existing, int32_t row_position);
+int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int32_t p);
+int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                   int32_t* refused);
 
 // Count tables up to this many rows live on the stack; larger ones on the work heap.
 constexpr int32_t stack_count_entries = 128;
@@ -39,16 +76,16 @@ void take_initial_value(var_node* n, value_cursor* c) {
 
 // The element count of a row's array: -1 when none is known (scalar, or an Integer row that
 // recorded no value in this build), else 0 or more.
-int32_t element_count(vartab_handle table, const var_row* r, const int32_t* count_table) {
+int32_t element_count(build_ctx* c, const var_row* r) {
     const int32_t dim = r->dimension;
     if (dim == VARTAB_DIM_SCALAR) return -1;
     if (dim < -1) {
-        const int32_t n = vartab_hooks()->size_query(table_of(table)->table_id, dim);
+        const int32_t n = vartab_hooks()->size_query(table_of(c->table)->table_id, dim);
         return n < 0 ? 0 : n;
     }
-    const int32_t pos = vartab_row_position(table, dim);
+    const int32_t pos = row_position_by_id(&c->ids, dim);
     if (pos < 0) return 0;
-    return count_table ? count_table[pos] : -1;
+    return c->count_table ? c->count_table[pos] : -1;
 }
 
 void set_link(vartab_handle parent, vartab_handle prev, vartab_handle node) {
@@ -68,8 +105,18 @@ int32_t element_fits_row(const var_node* e, const var_row* r) {
 
 // Makes the node's chain of elements hold n elements (n -1: keep the existing ones, add none),
 // builds the members of Struct elements and takes initial values. Answers 0 or -1.
-int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle row, int32_t n,
-                       int32_t* count_table, value_cursor* cursor) {
+int32_t build_elements(build_ctx* c, vartab_handle node, vartab_handle row, int32_t n,
+                       int32_t row_position) {
+    // A count that the cap cannot hold is refused before a single element is made.
+    if (n > 0) {
+        int64_t have = 0;
+        for (vartab_handle e = node_of(node)->first_child; e != 0 && have < n; e = node_of(e)->next)
+            ++have;
+        if (n - have > VARTAB_MAX_ELEMENTS - c->nodes) {
+            c->refused = 1;
+            return -1;
+        }
+    }
     vartab_handle prev = 0;
     vartab_handle cur = node_of(node)->first_child;
     int32_t i = 0;
@@ -77,11 +124,11 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
         if (n != -1 && i == n) break;
         if (cur != 0 && !element_fits_row(node_of(cur), row_of(row))) {
             set_link(node, prev, 0);
-            release_tree(cur);
+            budget_free(c, cur);
             cur = 0;
         }
         if (cur == 0) {
-            if (n == -1) break;
+            if (n == -1 || !budget_take(c, 1)) break;
             cur = new_node_of_row(row, node, i);
             if (cur == 0) return -1;
             set_link(node, prev, cur);
@@ -89,16 +136,17 @@ int32_t build_elements(vartab_handle table, vartab_handle node, vartab_handle ro
         var_node* e = node_of(cur);
         if (e->is_value) {
             e->u.leaf.io = row_of(row)->io;
-            if (cursor != nullptr) take_initial_value(e, cursor);
+            if (c->cursor != nullptr) take_initial_value(e, c->cursor);
         } else if (row_of(row)->type == VARTAB_TYPE_STRUCT) {
-            if (build_children(table, cur, row, count_table, cursor) != 0) return -1;
+            if (build_children(c, cur, row, row_position) != 0) return -1;
         }
         prev = cur;
         cur = node_of(cur)->next;
     }
+    if (c->refused) return -1;
     if (cur != 0) {
         set_link(node, prev, 0);
-        release_tree(cur);
+        budget_free(c, cur);
     }
     return 0;
 }
@@ -180,7 +228,8 @@ extern "C" {
 
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
     table_shape_changed(table);
-    const int32_t result = build_tree(table, start, cursor);
+    int32_t refused = 0;
+    const int32_t result = build_tree(table, start, cursor, &refused);
     table_shape_changed(table);
     const var_table* t = table_of(table);
     if (t == nullptr) return result;
@@ -189,15 +238,16 @@ int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor
         mark_as_built(table);
     else
         clear_as_built(table);
-    return result;
+    return refused ? VARTAB_BUILD_REFUSED : result;
 }
 
 vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position) {
     table_shape_changed(table);
-    const vartab_handle node =
-        build_variable(table, row, parent, existing, count_table, cursor, row_position);
+    build_ctx c = ctx_of(table, count_table, cursor);
+    const vartab_handle node = build_variable(&c, row, parent, existing, row_position);
+    row_positions_release(&c.ids);
     table_shape_changed(table);
     if (table_of(table) != nullptr) clear_as_built(table);
     return node;
@@ -206,22 +256,29 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
 int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
                               int32_t* count_table, value_cursor* cursor) {
     table_shape_changed(table);
-    const int32_t result = build_children(table, node, row, count_table, cursor);
+    build_ctx c = ctx_of(table, count_table, cursor);
+    const int32_t p =
+        row != 0 && row_of(row) != nullptr ? vartab_row_position(table, row_of(row)->id) : -1;
+    const int32_t result = row != 0 && p < 0 ? 0 : build_children(&c, node, row, p);
+    row_positions_release(&c.ids);
     table_shape_changed(table);
     if (table_of(table) != nullptr) clear_as_built(table);
-    return result;
+    return c.refused ? VARTAB_BUILD_REFUSED : result;
 }
 
 } // extern "C"
 
 namespace {
 
-vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
-                             vartab_handle existing, int32_t* count_table, value_cursor* cursor,
-                             int32_t row_position) {
+vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle parent,
+                             vartab_handle existing, int32_t row_position) {
+    const vartab_handle table = c->table;
+    int32_t* count_table = c->count_table;
+    value_cursor* cursor = c->cursor;
     if (table == 0 || row == 0) return 0;
     vartab_handle node = existing;
     if (node == 0) {
+        if (!budget_take(c, 1)) return 0;
         node = new_node_of_row(row, parent, -1);
         if (node == 0) return 0;
     }
@@ -242,59 +299,50 @@ vartab_handle build_variable(vartab_handle table, vartab_handle row, vartab_hand
 
     int32_t failed;
     if (r->dimension == VARTAB_DIM_SCALAR) {
-        failed = r->type == VARTAB_TYPE_STRUCT
-                     ? build_children(table, node, row, count_table, cursor)
-                     : 0;
+        failed = r->type == VARTAB_TYPE_STRUCT ? build_children(c, node, row, row_position) : 0;
     } else {
-        const int32_t count = element_count(table, r, count_table);
-        failed = build_elements(table, node, row, count, count_table, cursor);
+        const int32_t count = element_count(c, r);
+        failed = build_elements(c, node, row, count, row_position);
     }
     if (failed == 0) return node;
-    if (existing == 0) release_tree(node); // not linked anywhere yet
+    if (existing == 0) budget_free(c, node); // not linked anywhere yet
     return 0;
 }
 
-int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle row,
-                       int32_t* count_table, value_cursor* cursor) {
+// The children of the node under the row at position p (row 0 and p -1: the root and the
+// rows of depth 0).
+int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int32_t p) {
+    const vartab_handle table = c->table;
     const var_table* t = table_of(table);
     if (t == nullptr) return 0;
     if (node == 0 && row == 0) node = t->root;
     if (node == 0 || t->rows == 0 || node_of(node)->is_value) return 0;
-    int32_t p = -1;
-    int32_t d = -1;
-    if (row != 0) {
-        p = vartab_row_position(table, row_of(row)->id);
-        if (p < 0) return 0;
-        d = row_of(row)->depth;
-    }
+    const int32_t d = row != 0 ? row_of(row)->depth : -1;
+    if (row == 0) p = -1;
 
     // The old children become the candidates, in their old order.
     vartab_handle candidates = node_of(node)->first_child;
     node_of(node)->first_child = 0;
     vartab_handle tail = 0;
     int32_t failed = 0;
+    candidate_index index;
+    candidates_open(&index, candidates);
 
     for (int32_t pos = p + 1; pos < table_of(table)->row_count; ++pos) {
         const vartab_handle child_row = row_at(table_of(table), pos);
         const var_row* cr = row_of(child_row);
         if (cr->depth > d + 1) continue;
         if (cr->depth <= d) break;
+        // Nesting deeper than the limit is refused, so that no walk of the tree (this build's
+        // recursion among them) goes deeper than VARTAB_MAX_DEPTH levels.
+        if (cr->depth >= VARTAB_MAX_DEPTH) {
+            c->refused = 1;
+            failed = 1;
+            break;
+        }
 
-        vartab_handle before = 0;
-        vartab_handle cand = candidates;
-        while (cand != 0 && !node_fits_row(node_of(cand), cr)) {
-            before = cand;
-            cand = node_of(cand)->next;
-        }
-        if (cand != 0) {
-            const vartab_handle after = node_of(cand)->next;
-            if (before != 0)
-                node_of(before)->next = after;
-            else
-                candidates = after;
-        }
-        const vartab_handle built =
-            build_variable(table, child_row, node, cand, count_table, cursor, pos);
+        const vartab_handle cand = candidates_take(&index, &candidates, cr);
+        const vartab_handle built = build_variable(c, child_row, node, cand, pos);
         if (built == 0) {
             // Keep what exists: the reused node (consistent, if incomplete) and the candidates
             // no row has claimed yet, in their old order.
@@ -305,15 +353,17 @@ int32_t build_children(vartab_handle table, vartab_handle node, vartab_handle ro
         append_child(node, &tail, built);
     }
 
+    candidates_close(&index);
     if (failed) {
         set_link(node, tail, candidates);
         return -1;
     }
-    release_tree(candidates);
+    budget_free(c, candidates);
     return 0;
 }
 
-int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
+int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                   int32_t* refused) {
     if (cursor != nullptr) {
         cursor->int_pos = 0;
         cursor->real_pos = 0;
@@ -334,6 +384,7 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
         count_table[i] = -1;
 
     int32_t result = 0;
+    build_ctx c = ctx_of(table, count_table, cursor);
     vartab_handle node = start;
     if (node != 0 && node_of(node)->dim_code == VARTAB_ELEMENT_NODE) node = node_of(node)->parent;
     if (node != 0 && node_of(node)->parent != 0) {
@@ -342,8 +393,7 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
         const int32_t own = row_of_node(table, node);
         if (own >= 0) {
             const vartab_handle parent = node_of(node)->parent;
-            if (build_variable(table, row_at(table_of(table), own), parent, node, count_table,
-                               cursor, own) == 0)
+            if (build_variable(&c, row_at(table_of(table), own), parent, node, own) == 0)
                 result = -1;
         }
         const char* name = static_cast<const char*>(deref(node_of(node)->name));
@@ -353,16 +403,17 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
             if (std::strcmp(name_of_row(r).text, name) != 0) continue;
             if (node_fits_row(node_of(node), r)) {
                 const vartab_handle parent = node_of(node)->parent;
-                if (build_variable(table, row, parent, node, count_table, cursor, pos) == 0)
-                    result = -1;
+                if (build_variable(&c, row, parent, node, pos) == 0) result = -1;
             }
             break;
         }
     } else {
-        result = build_children(table, table_of(table)->root, 0, count_table, cursor);
+        result = build_children(&c, table_of(table)->root, 0, -1);
     }
 
+    row_positions_release(&c.ids);
     if (count_table != stack_table) work_free(count_table);
+    *refused = c.refused;
     return result;
 }
 

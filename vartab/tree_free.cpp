@@ -20,10 +20,32 @@ void free_node(vartab_handle h) {
 
 } // namespace
 
+extern "C" int64_t vartab_node_count(vartab_handle node) {
+    if (node == 0) return 0;
+    int64_t count = 1;
+    // Pre-order walk of the subtree by the parent links, never past the node itself.
+    vartab_handle cur = node_of(node)->is_value ? 0 : node_of(node)->first_child;
+    while (cur != 0) {
+        ++count;
+        const var_node* n = node_of(cur);
+        if (!n->is_value && n->first_child != 0) {
+            cur = n->first_child;
+            continue;
+        }
+        while (cur != 0 && node_of(cur)->next == 0) {
+            cur = node_of(cur)->parent;
+            if (cur == node) cur = 0;
+        }
+        if (cur != 0) cur = node_of(cur)->next;
+    }
+    return count;
+}
+
 namespace vartab_detail {
 
-void release_tree(vartab_handle start) {
-    if (start == 0) return;
+int64_t release_tree(vartab_handle start) {
+    if (start == 0) return 0;
+    int64_t freed = 0;
     const vartab_handle top = node_of(start)->parent;
     if (top != 0 && node_of(top)->first_child == start) node_of(top)->first_child = 0;
 
@@ -39,6 +61,7 @@ void release_tree(vartab_handle start) {
         const vartab_handle next = n->next;
         const vartab_handle parent = n->parent;
         free_node(cur);
+        ++freed;
         if (next != 0) {
             cur = next;
         } else if (parent != top && parent != 0) {
@@ -48,6 +71,7 @@ void release_tree(vartab_handle start) {
             cur = 0;
         }
     }
+    return freed;
 }
 
 } // namespace vartab_detail

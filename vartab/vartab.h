@@ -130,6 +130,10 @@ typedef struct var_table {
     uint64_t built_gen;         /* shape_gen while the tree is what a build from the rows gives */
     uint64_t rows_gen;          /* moves whenever the rows may change */
     uint64_t built_rows_gen;    /* rows_gen when that build read them */
+    int32_t row_capacity; /* row handles the rows block holds (at least row_count); 0 while
+                           * there is no rows block */
+    vartab_handle walks;  /* lists of the value leaves in slot and io order (leaf_lists.h),
+                           * 0 until first needed */
 } var_table;
 
 typedef struct var_row {
@@ -202,9 +206,20 @@ typedef struct value_cursor {
 
 #define VARTAB_ROOT_NAME "$TOP$"
 
-/* The build operations answer 0 (also when there is nothing to build), or -1 when an
- * allocation failed; the tree is then consistent (no half-built node linked, nothing leaked),
- * keeps every node it had that could not be rebuilt, and may lack what could not be made.
+/* The limits of a tree, which keep any configuration, however hostile, within memory and stack:
+ * a tree holds at most VARTAB_MAX_ELEMENTS nodes (every variable's node and every element
+ * node, the root included), and no row of depth VARTAB_MAX_DEPTH or more gets a node (a way
+ * from the root then holds at most 2 * VARTAB_MAX_DEPTH + 1 names, within
+ * VARTAB_MAX_WAY_NAMES). A build that would pass either answers VARTAB_BUILD_REFUSED. */
+#define VARTAB_MAX_ELEMENTS 10000000
+#define VARTAB_MAX_DEPTH 48
+#define VARTAB_BUILD_REFUSED (-2)
+
+/* The build operations answer 0 (also when there is nothing to build), -1 when an allocation
+ * failed, or VARTAB_BUILD_REFUSED when the tree would pass a limit of a tree (the count that
+ * would pass the element cap is refused before any element of its array is made, and a row too
+ * deep before its node is made); the tree is then consistent (no half-built node linked, nothing
+ * leaked), keeps every node it had that could not be rebuilt, and may lack what could not be made.
  * A count_table holds one 32-bit entry per row of the table (-1: no count recorded); the cursor
  * may be null. A reused node takes its row's current dimension code and io. */
 
@@ -232,6 +247,8 @@ int32_t vartab_init_structure_node(vartab_handle node, const char* name, int32_t
 /* Releases the node, its subtree and all its later siblings (iteratively); clears the parent's
  * first_child when it is this node. The caller ends a chain that continued before the node. */
 void vartab_free_tree(vartab_handle node);
+/* The nodes of the subtree under node, the node included (its later siblings not); 0 for 0. */
+int64_t vartab_node_count(vartab_handle node);
 /* A new block (alloc hook) holding a copy of the text and its terminator; 0 for a null text or
  * when the block cannot be had. */
 vartab_handle vartab_copy_text(const char* text);
@@ -282,10 +299,11 @@ void vartab_count_slots(vartab_handle node, vartab_handle table, slot_work* work
  * synchronisation or lookup tries again). */
 int32_t vartab_sync_slots(vartab_handle table);
 void vartab_free_slots(vartab_handle table);
-/* Releases the tree and the slots, makes a new root, builds the whole tree (with the cursor's
- * initial values, if given) and synchronises. Answers 0 (also for a 0 handle), or -1: when the
- * root or the tree cannot be made the table is left with no tree and no slots; when only the
- * synchronisation fails, as vartab_sync_slots. */
+/* Builds a whole new tree (with the cursor's initial values, if given) from a new root, then
+ * releases the old tree and the slots and synchronises. Answers 0 (also for a 0 handle), -1 or
+ * VARTAB_BUILD_REFUSED: when the root or the tree cannot be made (memory, or a limit of a tree)
+ * the table keeps its old tree and slots, untouched; when only the synchronisation fails, -1 as
+ * vartab_sync_slots. */
 int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor);
 /* vartab_rebuild over the two arrays while value_store is held at its do-nothing default; the
  * store in force before is put back afterwards. */
@@ -377,9 +395,14 @@ const char* vartab_slot_by_name_one_based(vartab_handle table, const char* name,
                                           int32_t* kind);
 /* Stores a value into a leaf (value: int32_t, double or NUL-terminated text by the leaf's kind)
  * and pushes what changed to the host; an Integer also rebuilds the tree under its parent, so
- * arrays that it dimensions follow its new value. "Out of memory" when a text cannot be copied
- * (nothing changes) or memory ran out while the tree or the slots followed the value (the value
- * is set; the next synchronisation completes the rest). */
+ * arrays that it dimensions follow its new value. On success the leaf's own slot is pushed in
+ * any case (once), even when the table's copy already held the value, so that the host holds
+ * what was set however its array changed since; the other pushes are those of the
+ * synchronisation. "Out of memory" when a text cannot be copied (nothing changes) or memory ran
+ * out while the tree or the slots followed the value (the value is set; the next
+ * synchronisation completes the rest). "Too many elements" when an Integer would make the tree
+ * pass a limit of a tree: the Integer keeps its old value and the arrays their old lengths
+ * (those an Integer without a value dimensioned keep the elements the refused build made). */
 const char* vartab_set_by_name(vartab_handle table, const char* name, const int32_t* elements,
                                int32_t count, const void* value);
 const char* vartab_set_by_name_one_based(vartab_handle table, const char* name,

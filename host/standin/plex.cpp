@@ -37,10 +37,13 @@ int64_t guard_count = 0;
 int64_t next_word = first_word;
 int64_t high_water = first_word;
 standin_stats stats;
+standin_faults faults;
 
 // A run of n words followed by a guard word; its first word, or 0 when the plex is full.
 int64_t take_words(int64_t n) {
-    if (n < 0 || guard_count >= 2 * max_areas || n > STANDIN_PLEX_WORDS - next_word - 1) return 0;
+    if (n < 0 || faults.plex_full || guard_count >= 2 * max_areas ||
+        n > STANDIN_PLEX_WORDS - next_word - 1)
+        return 0;
     int64_t loc = next_word;
     memset(&DMS_PLEX[loc - 1], 0, (size_t)n * sizeof(int64_t));
     DMS_PLEX[loc + n - 1] = STANDIN_GUARD;
@@ -102,7 +105,12 @@ void standin_reset(int64_t packing, int64_t sentinel, int64_t components) {
     next_word = first_word;
     high_water = first_word;
     stats = standin_stats{};
+    faults = standin_faults{};
     standin_reset_records();
+}
+
+void standin_set_faults(const standin_faults* f) {
+    faults = f ? *f : standin_faults{};
 }
 
 int64_t standin_make_area(int64_t nwords, int64_t* loc) {
@@ -136,6 +144,7 @@ int64_t DMS_LOCATI(int64_t* handle) {
 int64_t DMS_LENTHI(int64_t* handle) {
     stats.lenthi_arg = handle;
     area* a = find_area(handle);
+    if (a && faults.length_answer != 0) return faults.length_answer;
     return a ? a->len : 0;
 }
 
@@ -143,6 +152,12 @@ void DMS_ALLOCI(int64_t* nwords, int64_t* handle, int64_t* loc) {
     stats.alloc_calls++;
     stats.errtwo_seen = DMS_ERRTWO[DMS_ERRTWO_ALLOC_WORD - 1];
     stats.vmm2_seen = DMS_VMM2[DMS_VMM2_ALLOC_WORD - 1];
+    if (faults.alloc == STANDIN_ALLOC_FAILS_SILENTLY) return;
+    if (faults.alloc == STANDIN_ALLOC_FAILS_WITH_SENTINEL) {
+        *handle = DMS_GLOBAL[DMS_GLOBAL_SENTINEL_WORD - 1];
+        *loc = 0;
+        return;
+    }
     int64_t at = 0;
     *handle = new_area(*nwords, &at);
     *loc = at;
@@ -150,7 +165,8 @@ void DMS_ALLOCI(int64_t* nwords, int64_t* handle, int64_t* loc) {
 
 void DMS_RALOCI(int64_t* handle, int64_t* nwords, int64_t* loc) {
     stats.realloc_calls++;
-    area* a = find_area(handle);
+    if (faults.alloc == STANDIN_ALLOC_FAILS_SILENTLY) return;
+    area* a = faults.alloc == STANDIN_ALLOC_WORKS ? find_area(handle) : nullptr;
     int64_t at = a ? take_words(*nwords) : 0;
     if (at == 0) {
         *loc = 0;

@@ -62,6 +62,21 @@ ORCARUTL_HOST_API standin_stats standin_get_stats(void);
 /* Number of guard words (one after each area and each run) that no longer hold their value. */
 ORCARUTL_HOST_API int64_t standin_broken_guards(void);
 
+/* Faults of a failing host, for tests; standin_reset turns them all off. */
+enum {
+    STANDIN_ALLOC_WORKS = 0,
+    /* DMS_ALLOCI and DMS_RALOCI fail and leave their output arguments as they were. */
+    STANDIN_ALLOC_FAILS_SILENTLY = 1,
+    /* DMS_ALLOCI fails answering the sentinel handle and location 0; DMS_RALOCI location 0. */
+    STANDIN_ALLOC_FAILS_WITH_SENTINEL = 2
+};
+typedef struct standin_faults {
+    int32_t alloc;         /* one of the STANDIN_ALLOC_ values */
+    int32_t plex_full;     /* 1: no new area or run can be had, as in a full plex */
+    int64_t length_answer; /* not 0: DMS_LENTHI answers this for every area it knows */
+} standin_faults;
+ORCARUTL_HOST_API void standin_set_faults(const standin_faults* faults);
+
 /* Hollerith packing under the packing in force: text[0..len) into nwords words (each started
  * from the blank word, characters past 4*nwords dropped), and back (4*nwords characters). */
 ORCARUTL_HOST_API void standin_pack(const char* text, int64_t len, int64_t* words, int64_t nwords);

@@ -360,7 +360,7 @@ TEST_F(Edit, BadRequestsAreRefusedWithAClearAnswer) {
          R"({"row": 0, "column": 0, "text": ")" + std::string(300, 'A') + "\"}", 400, "bad_field"},
         {"NUL in a text", "POST", "/api/cell", token,
          R"({"row": 0, "column": 0, "text": "A\u0000B"})", 400, "bad_field"},
-        {"count too large", "POST", "/api/layout", token, R"({"counts": {"components": 10001}})",
+        {"count too large", "POST", "/api/layout", token, R"({"counts": {"components": 1000001}})",
          400, "bad_field"},
         {"unknown count", "POST", "/api/layout", token, R"({"counts": {"pumps": 1}})", 400,
          "bad_field"},

@@ -1,7 +1,7 @@
 # Renames the Fortran names of compiled objects as a Fortran compiler that names routines in
 # upper case without an underscore would have named them: gfortran's "usrutl_getint_" becomes
 # "USRUTL_GETINT", "blkmod_" becomes "BLKMOD" (cmake -P, with NM, OBJCOPY, OUT_DIR and OBJECTS,
-# a list of object files; each goes to OUT_DIR under its own file name).
+# a list of object files; "x.f.o" goes to OUT_DIR as "x.f.obj", whatever the object ending).
 file(MAKE_DIRECTORY ${OUT_DIR})
 foreach(object IN LISTS OBJECTS)
   execute_process(COMMAND ${NM} ${object} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
@@ -16,9 +16,10 @@ foreach(object IN LISTS OBJECTS)
     string(APPEND map "${base}_ ${upper}\n")
   endforeach()
   get_filename_component(file ${object} NAME)
-  file(WRITE ${OUT_DIR}/${file}.map "${map}")
-  execute_process(COMMAND ${OBJCOPY} --redefine-syms=${OUT_DIR}/${file}.map ${object}
-                          ${OUT_DIR}/${file} RESULT_VARIABLE rc)
+  string(REGEX REPLACE "\\.[^.]*$" "" stem "${file}")
+  file(WRITE ${OUT_DIR}/${stem}.map "${map}")
+  execute_process(COMMAND ${OBJCOPY} --redefine-syms=${OUT_DIR}/${stem}.map ${object}
+                          ${OUT_DIR}/${stem}.obj RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${OBJCOPY} ${object} failed")
   endif()

@@ -78,7 +78,9 @@ std::string host_file_name(const std::string& path) {
     return out;
 }
 
-process_result run_windows_process(const std::vector<std::string>& argv, const std::string& cwd);
+// *started (when given) tells whether the program was started at all.
+process_result run_windows_process(const std::vector<std::string>& argv, const std::string& cwd,
+                                   bool* started = nullptr);
 
 // A program of the machine under wine, through /bin/sh. Wine neither connects such a program to
 // our pipes nor lets us wait for it: the shell puts its output and, last, its exit status into
@@ -97,9 +99,10 @@ process_result run_host_process(const std::vector<std::string>& argv, const std:
         "mv \"$w/s\" \"$w/status\"",
         "sh", host_work};
     shell.insert(shell.end(), argv.begin(), argv.end());
-    run_windows_process(shell, cwd);
+    bool started = false;
+    run_windows_process(shell, cwd, &started);
     const std::string status = work + "\\status";
-    for (int waited = 0; waited < 600000 && !file_exists(status); waited += 5)
+    for (int waited = 0; started && waited < 600000 && !file_exists(status); waited += 5)
         Sleep(5);
     const std::string code = read_file(status);
     r.status = code.empty() ? -1 : std::atoi(code.c_str());
@@ -119,7 +122,8 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
 
 namespace {
 
-process_result run_windows_process(const std::vector<std::string>& argv, const std::string& cwd) {
+process_result run_windows_process(const std::vector<std::string>& argv, const std::string& cwd,
+                                   bool* started_out) {
     process_result r;
     if (argv.empty()) return r;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -157,6 +161,7 @@ process_result run_windows_process(const std::vector<std::string>& argv, const s
     std::thread err_reader(drain, err_read, &r.err);
     drain(out_read, &r.out);
     err_reader.join();
+    if (started_out != nullptr) *started_out = started != 0;
     if (!started || pi.hProcess == nullptr) return r;
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 0;

@@ -26,10 +26,11 @@ json choice_list(vartab_handle table, int32_t column, int32_t row) {
     return list;
 }
 
-json row_cells(vartab_handle table, int32_t row) {
+// The cells of a row through a row session, so that showing every row costs each the same.
+json row_cells(const vtool::row_session& rows, int32_t row) {
     json cells = json::object();
     for (int32_t c = 0; c < 5; c++)
-        cells[column_keys[c]] = take_text(vartab_cell_text(table, c, row));
+        cells[column_keys[c]] = take_text(vartab_session_cell_text(rows.get(), c, row));
     return cells;
 }
 
@@ -103,8 +104,11 @@ json state_json(session& s) {
     const int32_t n = vartab_row_count(s.table);
     check_rows(s);
     json rows = json::array();
-    for (int32_t r = 0; r < n; r++) // first: showing a dimension repairs a dangling one
-        rows.push_back(row_cells(s.table, r));
+    {
+        const vtool::row_session cells(s.table);
+        for (int32_t r = 0; r < n; r++) // first: showing a dimension repairs a dangling one
+            rows.push_back(row_cells(cells, r));
+    }
     std::string layout_error;
     const vtool::layout l = form_layout(s, layout_error);
     const std::vector<std::vector<row_problem>> problems = row_problems(s, l);
@@ -131,7 +135,7 @@ json state_json(session& s) {
         {"name", name}, {"written", written}, {"valid", vtool::is_function_name(written)}};
     state["version"] = version;
     state["rows"] = rows;
-    state["blank"] = row_cells(s.table, n);
+    state["blank"] = row_cells(vtool::row_session(s.table), n);
     state["choices"] = {{"type", choice_list(s.table, VARTAB_COL_TYPE, 0)},
                         {"io", choice_list(s.table, VARTAB_COL_IO, 0)}};
     const vtool::host_counts& c = s.counts;

@@ -32,8 +32,10 @@ int32_t row_id(vartab_handle table, int32_t row) {
 void check_rows(session& s) {
     const int32_t n = vartab_row_count(s.table);
     s.row_messages.resize(static_cast<size_t>(n));
+    if (s.checked_rows >= n) return;
+    const vtool::row_session rows(s.table); // each row check then costs the same at any size
     for (int32_t r = s.checked_rows; r < n; r++)
-        s.row_messages[static_cast<size_t>(r)] = take_text(vartab_check_row(s.table, r));
+        s.row_messages[static_cast<size_t>(r)] = take_text(vartab_session_check_row(rows.get(), r));
     s.checked_rows = n;
 }
 
@@ -66,13 +68,14 @@ std::vector<std::vector<row_problem>> row_problems(const session& s, const vtool
 
 void relink_parents(session& s, int32_t from) {
     const int32_t n = vartab_row_count(s.table);
+    const vtool::row_session rows(s.table);
     for (int32_t r = from; r < n; r++) {
         const var_row* row = row_record(s.table, r);
         if (row == nullptr || row->depth <= 0) continue;
         std::string depth = std::to_string(row->depth);
         vartab_text value = {0, depth.data()};
         const std::string message =
-            take_text(vartab_set_cell(s.table, VARTAB_COL_DEPTH, r, &value));
+            take_text(vartab_session_set_cell(rows.get(), VARTAB_COL_DEPTH, r, &value));
         if (!message.empty()) s.cell_messages[row_id(s.table, r)] = message;
     }
 }

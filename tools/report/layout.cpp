@@ -77,9 +77,21 @@ void require_readable(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) throw failure(path + ": " + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) throw failure(path + ": is a directory");
+    // A device or a pipe may never end: only regular files of bounded length are read.
+    if (!S_ISREG(st.st_mode)) throw failure(path + ": is not a regular file");
+    if (st.st_size > VARTAB_MAX_SOURCE_BYTES)
+        throw failure(path + ": larger than " + std::to_string(VARTAB_MAX_SOURCE_BYTES) + " bytes");
     FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr) throw failure(path + ": " + std::strerror(errno));
     std::fclose(f);
+}
+
+row_session::row_session(vartab_handle table) : session_(vartab_open_row_session(table)) {
+    if (session_ == nullptr) throw failure("out of memory");
+}
+
+row_session::~row_session() {
+    vartab_close_row_session(session_);
 }
 
 vartab_handle read_source_file(const std::string& path) {

@@ -7,6 +7,7 @@
 #ifndef ORCARUTL_TOOLS_REPORT_LAYOUT_H
 #define ORCARUTL_TOOLS_REPORT_LAYOUT_H
 
+#include "authoring/authoring.h"
 #include "tools/report/row_rules.h"
 #include "vartab/vartab.h"
 
@@ -42,9 +43,9 @@ struct host_counts {
 void install_host_counts(const host_counts& counts);
 
 // The largest element count the tools lay out (a host count or an Integer's value). The layout
-// is read in one walk of the tree; the bound keeps a listing of nested arrays (counts multiply)
-// within the memory of the tool.
-constexpr int32_t max_count = 10000;
+// is read in walks linear in the slots; the bound keeps a mistyped count from asking for
+// gigabytes (counts of nested arrays multiply).
+constexpr int32_t max_count = 1000000;
 
 // An Integer variable's value given by name (--set NAME=VALUE).
 using integer_setting = std::pair<std::string, int32_t>;
@@ -57,6 +58,20 @@ void require_readable(const std::string& path);
 // Reads a configuration source into a new table (the caller destroys it); throws failure
 // naming the file when it cannot be read or holds no configuration source.
 vartab_handle read_source_file(const std::string& path);
+// A row session of a table (vartab_open_row_session) for a scope; throws failure when it cannot
+// be had.
+class row_session {
+  public:
+    explicit row_session(vartab_handle table);
+    row_session(const row_session&) = delete;
+    row_session& operator=(const row_session&) = delete;
+    ~row_session();
+    vartab_row_session* get() const { return session_; }
+
+  private:
+    vartab_row_session* session_;
+};
+
 // Destroys a table at the end of a scope.
 struct table_owner {
     vartab_handle table = 0;

@@ -12,6 +12,7 @@
 #include <climits>
 #include <iostream>
 #include <strings.h>
+#include <unordered_map>
 
 namespace vtool {
 
@@ -75,20 +76,22 @@ int32_t version_of(const std::vector<declared_row>& rows) {
 class table_reader {
   public:
     table_reader(const std::string& file, const std::vector<table_line>& lines)
-        : file_(file), lines_(lines), rows_(lines.size()), refused_(lines.size()) {}
+        : file_(file), lines_(lines), rows_(lines.size()), refused_(lines.size()) {
+        for (size_t q = 0; q < lines_.size(); q++)
+            first_of_name_.emplace(upper_case(lines_[q].fields[0]), q);
+    }
 
     std::vector<declared_row> read(std::vector<std::string>& problems) {
         for (size_t i = 0; i < lines_.size(); i++)
             read_row(i, problems);
+        first_refused_depth_ = lines_.size();
+        for (size_t q = 0; q < lines_.size() && first_refused_depth_ == lines_.size(); q++)
+            if (refused_[q][3]) first_refused_depth_ = q;
         return rows_;
     }
     bool refused(size_t row, size_t field) const { return refused_[row][field]; }
     bool type_refused(size_t row) const { return refused_[row][1]; }
-    bool depth_refused_before(size_t row) const {
-        for (size_t q = 0; q < row; q++)
-            if (refused_[q][3]) return true;
-        return false;
-    }
+    bool depth_refused_before(size_t row) const { return first_refused_depth_ < row; }
 
   private:
     void refuse(size_t i, size_t field, const std::string& problem, const std::string& accepted,
@@ -132,14 +135,11 @@ class table_reader {
     }
 
     // The position of the row of that name (the first before this one, else this one or the
-    // first after it, which the row rules then refuse).
+    // first after it, which the row rules then refuse): the first row of the name, whichever
+    // side of this one it lies, found in a map of every name's first row.
     int32_t row_named(const std::string& name, size_t i, std::vector<std::string>& problems) {
-        for (size_t q = 0; q < lines_.size(); q++)
-            if (q != i && upper_case(lines_[q].fields[0]) == name && q < i)
-                return static_cast<int32_t>(q);
-        if (name == rows_[i].name) return static_cast<int32_t>(i);
-        for (size_t q = i + 1; q < lines_.size(); q++)
-            if (upper_case(lines_[q].fields[0]) == name) return static_cast<int32_t>(q);
+        const auto at = first_of_name_.find(name);
+        if (at != first_of_name_.end()) return static_cast<int32_t>(at->second);
         refuse(i, 2, "neither a dimension nor the name of a row", accepted_dimension_texts(),
                problems);
         return VARTAB_DIM_SCALAR;
@@ -149,6 +149,8 @@ class table_reader {
     const std::vector<table_line>& lines_;
     std::vector<declared_row> rows_;
     std::vector<std::array<bool, 5>> refused_;
+    std::unordered_map<std::string, size_t> first_of_name_; // upper-cased name -> first row
+    size_t first_refused_depth_ = 0;                        // the first row whose depth failed
 };
 
 // The faults of the row rules that the field faults do not already explain.
@@ -174,15 +176,22 @@ void judge(const std::string& file, const std::vector<table_line>& lines,
     }
 }
 
-// The table through the editor's cell setter, field by field in the form's texts.
+// The table through the editor's cell setter (in a row session, so that each cell costs the
+// same whatever the number of rows), field by field in the form's texts.
 vartab_handle build_table(const std::vector<declared_row>& rows,
                           const std::vector<table_line>& lines, const std::string& file,
                           std::vector<std::string>& problems) {
     const vartab_handle table = vartab_create(0);
     if (table == 0) throw failure("out of memory");
+    vartab_row_session* session = vartab_open_row_session(table);
+    if (session == nullptr) {
+        vartab_destroy(table);
+        throw failure("out of memory");
+    }
     for (size_t i = 0; i < rows.size(); i++) {
         const int32_t r = static_cast<int32_t>(i);
         if (vartab_insert_row(table, r) != r) {
+            vartab_close_row_session(session);
             vartab_destroy(table);
             throw failure("out of memory");
         }
@@ -194,7 +203,7 @@ vartab_handle build_table(const std::vector<declared_row>& rows,
         for (int32_t c = 0; c < 5; c++) {
             std::string text = texts[c];
             vartab_text value = {0, text.data()};
-            const std::string message = take_text(vartab_set_cell(table, c, r, &value));
+            const std::string message = take_text(vartab_session_set_cell(session, c, r, &value));
             if (!message.empty())
                 problems.push_back(file + ":" + std::to_string(lines[i].line) + ": " +
                                    row_label(r, d.name) + ": " + field_names[c] + " \"" + texts[c] +
@@ -202,6 +211,7 @@ vartab_handle build_table(const std::vector<declared_row>& rows,
                                    ")");
         }
     }
+    vartab_close_row_session(session);
     return table;
 }
 

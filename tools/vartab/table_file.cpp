@@ -70,6 +70,20 @@ bool is_header(const std::vector<std::string>& fields) {
     return true;
 }
 
+// The longest line of a TABLE file; a row needs far less.
+constexpr size_t max_line_chars = 4096;
+
+// std::getline that keeps at most max_line_chars + 1 characters of a line (the rest of a
+// longer line is skipped), so that no line costs more memory than that.
+bool bounded_getline(std::istream& in, std::string& line) {
+    line.clear();
+    std::istream::int_type c = in.get();
+    if (c == std::istream::traits_type::eof()) return false;
+    for (; c != std::istream::traits_type::eof() && c != '\n'; c = in.get())
+        if (line.size() <= max_line_chars) line.push_back(static_cast<char>(c));
+    return true;
+}
+
 } // namespace
 
 std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
@@ -81,7 +95,10 @@ std::vector<table_line> read_table_file(const std::string& path, std::optional<c
     std::string line;
     bool first_row = true, detected = false;
     char sep = separator.value_or(',');
-    for (int number = 1; std::getline(in, line); number++) {
+    for (int number = 1; bounded_getline(in, line); number++) {
+        if (line.size() > max_line_chars)
+            throw failure(path + ":" + std::to_string(number) + ": line longer than " +
+                          std::to_string(max_line_chars) + " characters");
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3); // BOM
         const std::string content = trim(line);
