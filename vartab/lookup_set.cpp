@@ -192,7 +192,13 @@ extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, 
             std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
             node->u.leaf.has_value = 1;
             const char* m = with_one_based([&]() -> const char* {
-                if (push_after_set(table, leaf, slot, &q) != 0) return "Out of memory";
+                // A slot this push handed to the host is delivered already.
+                bool stored = false;
+                if (index_push_alone_checked(&q, node, slot, &stored)) {
+                    if (!stored) deliver_slot(table, VARTAB_TYPE_REAL, slot);
+                    return nullptr;
+                }
+                if (vartab_sync_slots(table) != 0) return "Out of memory";
                 deliver_slot(table, VARTAB_TYPE_REAL, slot);
                 return nullptr;
             });
