@@ -173,6 +173,21 @@ TEST_P(TableState, ChangesThroughValueReferencesArePushedByTheNextSet) {
     }
 }
 
+// A set of the value the leaf holds still reaches the host, once, on every road.
+TEST_P(TableState, ASetOfTheHeldValueIsDeliveredOnce) {
+    const auto calls = in_both_modes([] {
+        const vartab_handle t = block_table(1);
+        table_guard g{t};
+        EXPECT_EQ(message(set_real(t, "Y", 1, 9.5)), "ok");
+        hook_recorder::clear();
+        EXPECT_EQ(message(set_real(t, "Y", 1, 9.5)), "ok");
+        EXPECT_EQ(message(set_int(t, "J", 7)), "ok");
+    });
+    EXPECT_EQ(calls[1], calls[0]);
+    EXPECT_EQ(calls[0],
+              (hook_recorder::lines{"store 1 1 5 9.5", "query 1 -2 -> 1", "store 1 0 1 7"}));
+}
+
 // An Integer set rebuilds only what its value changes: the shape generation tells whether the
 // tree was rebuilt; the host hears the same questions and stores in both modes.
 TEST_P(TableState, IntegerSetsRebuildOnlyWhatTheyChange) {

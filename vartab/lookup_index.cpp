@@ -126,12 +126,13 @@ counting_names find_counting_names(const var_table* t) {
     int32_t n_ids = 0;
     for (int32_t i = 0; i < rows; ++i) {
         const var_row* r = row_of(row_at(t, i));
-        if (r->dimension >= 0) ids[n_ids++] = r->dimension;
+        if (r != nullptr && r->dimension >= 0) ids[n_ids++] = r->dimension;
     }
     std::sort(ids, ids + n_ids);
     for (int32_t i = 0; i < rows && n_ids > 0; ++i) {
         const var_row* r = row_of(row_at(t, i));
-        if (std::binary_search(ids, ids + n_ids, r->id)) c.names[c.n++] = name_of_row(r);
+        if (r != nullptr && std::binary_search(ids, ids + n_ids, r->id))
+            c.names[c.n++] = name_of_row(r);
     }
     std::sort(c.names, c.names + c.n, name_less);
     work_free(ids);

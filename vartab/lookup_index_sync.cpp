@@ -52,7 +52,8 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
 }
 
 // The push itself, once the table's state allows it (t and ix dereferenced, n the leaf).
-bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j) {
+bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j,
+              bool* stored = nullptr) {
     if (!ix->sync_clean || ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen ||
         leaves_exposed(t))
         return false;
@@ -73,6 +74,7 @@ bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j
     ix->n_dirty = 0;
     value_slot* s = (arrays[k] != nullptr ? arrays[k] : slots_of(t->slots[k])) + j;
     if (!refresh_slot(n, s)) return true;
+    if (stored != nullptr) *stored = true;
     ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
     const void* v = nullptr;
     if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
@@ -94,8 +96,8 @@ bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j) {
     return push_one(t, ix, node_of(leaf), j);
 }
 
-bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j) {
-    return push_one(q->t, q->ix, n, j);
+bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j, bool* stored) {
+    return push_one(q->t, q->ix, n, j, stored);
 }
 
 } // namespace vartab_detail

@@ -61,10 +61,12 @@ int32_t push_after_set(vartab_handle table, vartab_handle leaf, int32_t j, const
 // An Integer set that needs no rebuild under the leaf's parent (lookup_set_int.cpp): the value
 // is the leaf's own already, or dimensions nothing, and the tree is as the rows build it. Then
 // the value is stored, the host is asked exactly what that rebuild would ask it, and the slot
-// is pushed as the synchronisation would; *result is 0 or -1 (memory). False, with nothing
-// done, when the set must rebuild.
+// is pushed as the synchronisation would; *result is 0 or -1 (memory). When a host answer
+// differs from its array's count, the rebuild runs after all (with the answers replayed):
+// *rebuilt is then true, the leaf may have been rebuilt, and *result may also be
+// VARTAB_BUILD_REFUSED. False, with nothing done, when the set must rebuild.
 bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_t j, int32_t v,
-                                 int32_t* result);
+                                 int32_t* result, bool* rebuilt);
 
 } // namespace vartab_detail
 

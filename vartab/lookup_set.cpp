@@ -30,16 +30,19 @@ namespace {
 // ends in a synchronisation or a one-slot push, which leave the slot's changed flag set exactly
 // when they pushed it; such a slot is not pushed twice, and the other slots stay as the
 // synchronisation decided. j: the leaf's slot, or -1 when not known.
-void deliver(vartab_handle table, vartab_handle leaf, int32_t j) {
-    if (j < 0) j = leaf_slot(table, leaf);
+void deliver_slot(vartab_handle table, int32_t k, int32_t j) {
     const var_table* t = table_of(table);
-    const int32_t k = node_of(leaf)->u.leaf.kind;
     if (j < 0 || !is_value_kind(k) || t->slots[k] == 0 || j >= t->slot_counts[k]) return;
     const value_slot* s = slots_of(t->slots[k]) + j;
     if (s->changed == 1) return;
     const void* v = nullptr;
     if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
     vartab_hooks()->value_store(t->table_id, k, j, v);
+}
+
+void deliver(vartab_handle table, vartab_handle leaf, int32_t j) {
+    if (j < 0) j = leaf_slot(table, leaf);
+    deliver_slot(table, node_of(leaf)->u.leaf.kind, j);
 }
 
 // The reference of one set, to find its leaf again after the tree was rebuilt under it (the
@@ -63,19 +66,29 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
                         const void* value) {
     int32_t v = 0;
     std::memcpy(&v, value, sizeof v);
-    int32_t result = 0;
-    if (set_integer_without_rebuild(table, h, j, v, &result)) {
-        if (result != 0) return "Out of memory";
-        const vartab_handle again = integer_again(table, ref);
-        if (again != 0) deliver(table, again, -1);
-        return nullptr;
-    }
     var_node* n = node_of(h);
     const int32_t old_value = n->u.leaf.value.i32;
     const int32_t old_has = n->u.leaf.has_value;
-    n->u.leaf.value.i32 = v;
-    n->u.leaf.has_value = 1;
-    const int32_t built = vartab_build_tree(table, n->parent, nullptr);
+    int32_t built = 0;
+    bool rebuilt = false;
+    if (set_integer_without_rebuild(table, h, j, v, &built, &rebuilt)) {
+        if (!rebuilt) { // the leaf is the one the value went into, its slot j
+            if (built != 0) return "Out of memory";
+            deliver(table, h, j);
+            return nullptr;
+        }
+        if (built != VARTAB_BUILD_REFUSED) {
+            if (built != 0) return "Out of memory";
+            const vartab_handle again = integer_again(table, ref);
+            if (again != 0) deliver(table, again, -1);
+            return nullptr;
+        }
+    } else {
+        n = node_of(h);
+        n->u.leaf.value.i32 = v;
+        n->u.leaf.has_value = 1;
+        built = vartab_build_tree(table, n->parent, nullptr);
+    }
     if (built == VARTAB_BUILD_REFUSED) {
         const vartab_handle again = integer_again(table, ref);
         if (again != 0) {
@@ -164,23 +177,35 @@ extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, 
     quick_state q;
     if (name != nullptr && elements != nullptr && value != nullptr &&
         index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind, &q) &&
-        q.t->rows != 0 && leaf_kind != VARTAB_TYPE_INTEGER) {
+        q.t->rows != 0) {
         if (leaf_kind != kind) return "Value of another kind";
+        if (kind == VARTAB_TYPE_INTEGER) {
+            // Its leaf is found again by the name after a rebuild, so the name needs its NUL.
+            char text[VARTAB_MAX_NAME_N + 1];
+            if (!copy_name(name, n, text)) return "Name not found";
+            const set_ref ref{text, elements, count};
+            return with_one_based([&] { return set_leaf_value(table, leaf, slot, &ref, value); });
+        }
         if (kind == VARTAB_TYPE_REAL) {
             // The common write: the value into the leaf, its one slot pushed as the walk would.
             var_node* node = node_of(leaf);
             std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
             node->u.leaf.has_value = 1;
             const char* m = with_one_based([&]() -> const char* {
-                if (push_after_set(table, leaf, slot, &q) != 0) return "Out of memory";
-                deliver(table, leaf, slot);
+                // A slot this push handed to the host is delivered already.
+                bool stored = false;
+                if (index_push_alone_checked(&q, node, slot, &stored)) {
+                    if (!stored) deliver_slot(table, VARTAB_TYPE_REAL, slot);
+                    return nullptr;
+                }
+                if (vartab_sync_slots(table) != 0) return "Out of memory";
+                deliver_slot(table, VARTAB_TYPE_REAL, slot);
                 return nullptr;
             });
             return m;
         }
         return with_one_based([&] { return set_leaf_value(table, leaf, slot, nullptr, value); });
     }
-    // (An Integer takes the road below: its leaf is found again by name after its rebuild.)
     char text[VARTAB_MAX_NAME_N + 1];
     if (name != nullptr && !copy_name(name, n, text)) return "Name not found";
     return vartab_set_kind_by_name_one_based(table, name != nullptr ? text : nullptr, elements,

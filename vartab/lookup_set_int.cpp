@@ -56,6 +56,7 @@ int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf) {
     replace_size_query(replay.host);
     replay.host = nullptr;
     replay.n = replay.used = 0;
+    if (built == VARTAB_BUILD_REFUSED) return built; // the caller undoes it, as the plain road
     const int32_t synced = vartab_sync_slots(table);
     return built == 0 && synced == 0 ? 0 : -1;
 }
@@ -65,7 +66,8 @@ int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf) {
 namespace vartab_detail {
 
 bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_t j, int32_t v,
-                                 int32_t* result) {
+                                 int32_t* result, bool* rebuilt) {
+    *rebuilt = false;
     if (!indexed_mode() || replay.host != nullptr) return false;
     acknowledge_marks(table);
     if (!tree_as_built(table)) return false;
@@ -116,6 +118,7 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     }
     if (!same) {
         *result = rebuild_replaying(table, leaf);
+        *rebuilt = true;
         return true;
     }
     replay.n = 0;

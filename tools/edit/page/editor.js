@@ -100,33 +100,49 @@ function renderRows() {
   }
 }
 
+function rowElement(r, blank, cells) {
+  const tr = el("tr", { id: `row-${r}`, class: blank ? "blank" : "" },
+    el("td", { class: "num", text: blank ? "*" : String(r + 1) }));
+  for (let c = 0; c < 5; c++) tr.append(cellCell(cells, r, c));
+  const messages = el("td", { class: "messages", id: `msg-${r}` });
+  if (!blank) {
+    if (cells.cell_message) messages.append(el("div", { class: "cell-message", text: cells.cell_message }));
+    if (cells.row_message) messages.append(el("div", { class: "row-message", text: cells.row_message }));
+    if (cells.problem) messages.append(el("div", { class: "problem", text: cells.problem }));
+  }
+  tr.append(messages);
+  return tr;
+}
+
+// What each line of the form shows, as drawn last: only lines that change are drawn again, so
+// that an edit in a large form costs the lines it changes.
+let drawn = [];
+
 function drawRows() {
   const body = $("rows");
   const gridHadFocus = body.contains(document.activeElement) ||
     document.activeElement === $("form");
-  body.textContent = "";
   const n = rowCount();
   for (let r = 0; r <= n; r++) {
     const blank = r === n;
     const cells = blank ? state.blank : state.rows[r];
-    const tr = el("tr", { id: `row-${r}`, class: blank ? "blank" : "" },
-      el("td", { class: "num", text: blank ? "*" : String(r + 1) }));
-    for (let c = 0; c < 5; c++) tr.append(cellCell(cells, r, c));
-    const messages = el("td", { class: "messages", id: `msg-${r}` });
-    if (!blank) {
-      const row = state.rows[r];
-      if (row.cell_message) messages.append(el("div", { class: "cell-message", text: row.cell_message }));
-      if (row.row_message) messages.append(el("div", { class: "row-message", text: row.row_message }));
-      if (row.problem) messages.append(el("div", { class: "problem", text: row.problem }));
-    }
-    tr.append(messages);
-    body.append(tr);
+    const shows = (blank ? "*" : "") + JSON.stringify(cells);
+    const old = body.children[r];
+    if (old && drawn[r] === shows) continue;
+    const tr = rowElement(r, blank, cells);
+    if (old) body.replaceChild(tr, old);
+    else body.append(tr);
+    drawn[r] = shows;
   }
+  while (body.children.length > n + 1) body.lastChild.remove();
+  drawn.length = n + 1;
   // A reply that arrives while another cell is being edited keeps that edit as it is.
   const td = editing && $(`cell-${editing.row}-${editing.col}`);
   if (td) {
-    td.textContent = "";
-    td.append(editing.element);
+    if (!td.contains(editing.element)) {
+      td.textContent = "";
+      td.append(editing.element);
+    }
     editing.element.focus();
     return;
   }
@@ -198,6 +214,7 @@ async function beginEdit(initial) {
     editor.value = initial !== undefined ? initial : original;
   }
   editing = { row, col, element: editor, original };
+  drawn[row] = null; // the line no longer shows what was drawn: draw it again after the edit
   const td = $(`cell-${row}-${col}`);
   td.textContent = "";
   td.append(editor);
@@ -359,12 +376,38 @@ function renderIntegers() {
   }
 }
 
-function table(id, head, rows, right) {
-  const t = el("table", { id });
-  t.append(el("tr", null, ...head.map((h) => el("th", { text: h }))));
-  for (const r of rows)
-    t.append(el("tr", null, ...r.map((v, i) => el("td", { class: right[i] ? "right" : "", text: String(v) }))));
+// A table of the layout panel, kept from one reply to the next: only the lines that change are
+// drawn again, so that a large layout costs what changes in it.
+function updateTable(box, id, head, rows, right) {
+  let t = $(id);
+  if (!rows.length) {
+    if (t) t.remove();
+    return null;
+  }
+  if (!t) {
+    t = el("table", { id });
+    t.append(el("tr", null, ...head.map((h) => el("th", { text: h }))));
+  }
+  box.append(t); // in panel order
+  for (let i = 0; i < rows.length; i++) {
+    const shows = rows[i].join("\u0000");
+    const old = t.rows[i + 1];
+    if (old && old.dataset.shows === shows) continue;
+    const tr = el("tr", null, ...rows[i].map((v, c) =>
+      el("td", { class: right[c] ? "right" : "", text: String(v) })));
+    tr.dataset.shows = shows;
+    if (old) t.replaceChild(tr, old);
+    else t.append(tr);
+  }
+  while (t.rows.length > rows.length + 1) t.lastChild.remove();
   return t;
+}
+
+function heading(box, id, text) {
+  let h = $(id);
+  if (!h) h = el("h3", { id });
+  h.textContent = text;
+  box.append(h);
 }
 
 function counted(n, one, many) {
@@ -376,22 +419,22 @@ function renderLayout() {
   renderIntegers();
   $("layout-error").textContent = state.layout_error || "";
   const box = $("layout");
-  box.textContent = "";
   const l = state.layout;
-  if (!l) return;
+  if (!l || !l.arrays) {
+    box.textContent = "";
+    return;
+  }
   for (const kind of ["integer", "real", "string"]) {
     const slots = l.arrays[kind];
-    box.append(el("h3", { text: `${kind} array: ${counted(slots.length, "slot", "slots")}` }));
-    if (slots.length)
-      box.append(table(`slots-${kind}`, ["index", "path", "io"],
-        slots.map((s) => [s.index, s.path, s.io]), [true, false, false]));
+    heading(box, `head-${kind}`, `${kind} array: ${counted(slots.length, "slot", "slots")}`);
+    updateTable(box, `slots-${kind}`, ["index", "path", "io"],
+      slots.map((s) => [s.index, s.path, s.io]), [true, false, false]);
   }
-  for (const [key, title] of [["inputs", "inputs"], ["outputs", "outputs"]]) {
+  for (const key of ["inputs", "outputs"]) {
     const list = l[key];
-    box.append(el("h3", { text: `${title}: ${counted(list.length, "entry", "entries")}` }));
-    if (list.length)
-      box.append(table(`list-${key}`, ["row", "path", "array", "index"],
-        list.map((v) => [v.row, v.path, v.array, v.index]), [true, false, false, true]));
+    heading(box, `head-${key}`, `${key}: ${counted(list.length, "entry", "entries")}`);
+    updateTable(box, `list-${key}`, ["row", "path", "array", "index"],
+      list.map((v) => [v.entry, v.path, v.array, v.index]), [true, false, false, true]);
   }
 }
 
