@@ -5,7 +5,9 @@
 #include "authoring/row_values.h"
 #include "tests/support/vartab_suite.h"
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -326,19 +328,29 @@ struct outcome {
     std::vector<std::string> log;
     int32_t found = 0;
     int32_t committed = 0;
+    int32_t most_leaves = 0; // of a table at the start
 };
 
-outcome run(uint32_t seed, int32_t steps, int32_t mode) {
+// pad: the elements of a Real array over the outlets that ends every table (0: none).
+outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad = 0) {
     vartab_set_lookup_mode(mode);
+    hook_recorder::answer(VARTAB_DIM_OUTLET, pad);
     hook_recorder::answer(VARTAB_DIM_COMPONENTS, 2);
     hook_recorder::answer(VARTAB_DIM_INLET, 3);
     hook_recorder::clear();
     session s;
     s.rng.seed(seed);
+    int32_t most_leaves = 0;
     for (uint32_t k = 0; k < 3; ++k) {
         const uint32_t own = seed * 3 + k;
-        s.tables.push_back(live_table(own, generate(own, false), 5 + static_cast<int32_t>(k)));
+        std::vector<row_spec> rows = generate(own, false);
+        if (pad > 0) rows.push_back({"PAD", R, VARTAB_DIM_OUTLET, 0, 2});
+        s.tables.push_back(live_table(own, rows, 5 + static_cast<int32_t>(k)));
         EXPECT_NE(s.tables.back(), 0u);
+        int32_t leaves = 0;
+        for (int32_t kind : {I, R, C})
+            leaves += vartab_kind_count(s.tables.back(), kind);
+        most_leaves = std::max(most_leaves, leaves);
     }
     s.note("start");
     for (int32_t i = 0; i < steps; ++i)
@@ -350,7 +362,27 @@ outcome run(uint32_t seed, int32_t steps, int32_t mode) {
         vartab_destroy(t);
     }
     vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
-    return outcome{s.log, s.found, s.committed};
+    return outcome{s.log, s.found, s.committed, most_leaves};
+}
+
+// Runs the seeds 1..tables in both modes and compares their lines; answers the plain runs'
+// totals (most_leaves: how many runs had a table above eager_index_leaves).
+outcome compare_modes(int32_t tables, int32_t steps, int32_t pad) {
+    outcome total;
+    for (uint32_t seed = 1; seed <= static_cast<uint32_t>(tables); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN, pad);
+        const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED, pad);
+        for (size_t i = 0; i < plain.log.size() && i < indexed.log.size(); ++i) {
+            EXPECT_EQ(indexed.log[i], plain.log[i]) << "line " << i;
+            if (indexed.log[i] != plain.log[i]) return total;
+        }
+        EXPECT_EQ(indexed.log.size(), plain.log.size());
+        total.found += plain.found;
+        total.committed += plain.committed;
+        if (plain.most_leaves > eager_index_leaves) ++total.most_leaves;
+    }
+    return total;
 }
 
 class LookupIndex : public vartab_suite {};
@@ -361,20 +393,21 @@ TEST_P(LookupIndex, AnswersAndHostCallsEqualThePlainSearch) {
     const bool relocating = GetParam() == checking_alloc::mode::relocating;
     const int32_t tables = relocating ? 12 : 30;
     const int32_t steps = relocating ? 300 : 1000;
-    int32_t found = 0, committed = 0;
-    for (uint32_t seed = 1; seed <= static_cast<uint32_t>(tables); ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN);
-        const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED);
-        for (size_t i = 0; i < plain.log.size() && i < indexed.log.size(); ++i)
-            ASSERT_EQ(indexed.log[i], plain.log[i]) << "line " << i;
-        ASSERT_EQ(indexed.log.size(), plain.log.size());
-        found += plain.found;
-        committed += plain.committed;
-    }
+    const outcome total = compare_modes(tables, steps, 0);
     // The sequences reach leaves and commit often enough to mean something.
-    EXPECT_GT(found, tables * steps / 25);
-    EXPECT_GT(committed, tables);
+    EXPECT_GT(total.found, tables * steps / 25);
+    EXPECT_GT(total.committed, tables);
+}
+
+// Trees of more leaves than a synchronisation indexes at once (150 more): their index is built
+// by the first lookup that needs it, and the first set after that walks.
+TEST_P(LookupIndex, TreesIndexedOnFirstUseAnswerAsThePlainSearch) {
+    const bool relocating = GetParam() == checking_alloc::mode::relocating;
+    const int32_t tables = relocating ? 3 : 10;
+    const int32_t steps = relocating ? 100 : 400;
+    const outcome total = compare_modes(tables, steps, 150);
+    EXPECT_EQ(total.most_leaves, tables);
+    EXPECT_GT(total.found, tables * steps / 25);
 }
 
 // Lookups and real sets after the tree was built again outside a synchronisation, as lines.

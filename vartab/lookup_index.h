@@ -16,20 +16,31 @@
 // used only while it describes the tree (FRESH), and a set pushes its one slot without the walk
 // only while every other slot equals its leaf (CLEAN).
 //
-//   Index: ABSENT (no block) -> FRESH     index_for_lookup, index_after_sync (block made, tree
-//                                         walked at the table's shape_gen)
+//   Index: ABSENT (no block) -> FRESH     index_for_lookup (block made, tree walked at the
+//                                         table's shape_gen), by the first operation that needs
+//                                         it: a lookup by name (slot, set, value, element count),
+//                                         whose Integer set may then skip its rebuild; and
+//                                         index_after_sync for a tree of at most
+//                                         eager_index_leaves leaves
 //          FRESH  -> STALE                table_shape_changed: every build entry point, the
 //                                         count of a node, vartab_free_slots, a commit; and
 //                                         acknowledge_marks, when the root carries a mark that
 //                                         a node operation without its table left (mark_tree:
 //                                         vartab_free_tree, a node filled under a parent,
 //                                         vartab_take_matching_node, vartab_note_node_change)
-//          STALE  -> FRESH                index_for_lookup, index_after_sync (rebuilt)
+//          STALE  -> FRESH                index_for_lookup (rebuilt, in its block when it fits)
+//                                         and index_after_sync for a tree of at most
+//                                         eager_index_leaves leaves
 //          any    -> ABSENT               index_release (table destroyed; no memory for it)
+//     A synchronisation of a larger tree builds no index: it leaves an ABSENT index absent and a
+//     STALE one stale (its record UNCLEAN), so a large table that is only rebuilt and
+//     synchronised never pays for one, and its first lookup by name builds it.
 //   Sync record (in the index block):
 //          UNCLEAN -> CLEAN               index_after_sync, after a full synchronisation that
-//                                         completed with no NaN and at most max_dirty_slots
-//                                         flags left set
+//                                         found (or made) the index FRESH and completed with no
+//                                         NaN and at most max_dirty_slots flags left set (an index
+//                                         built since the last synchronisation starts UNCLEAN: its
+//                                         first set walks the whole tree and records)
 //          CLEAN  -> CLEAN                index_push_alone (a Real, text or Integer leaf set by
 //                                         name, its one slot pushed as the walk would)
 //          CLEAN  -> UNCLEAN              table_values_changed (a count, slots freed) and every
@@ -141,6 +152,7 @@ lookup_index* index_of(vartab_handle table);
 inline bool index_fresh(const lookup_index* ix, const var_table* t) {
     return ix != nullptr && ix->built_at == t->shape_gen && ix->root == t->root && t->root != 0;
 }
+
 // The index made current after a count of the whole tree at shape_gen counted_at; null when it
 // cannot be had.
 lookup_index* index_refresh(vartab_handle table, uint64_t counted_at);
@@ -182,9 +194,14 @@ int32_t index_slot(const lookup_index* ix, vartab_handle leaf);
 // The arrays whose count the host answers, in pre-order, and how many.
 const vartab_handle* index_host_arrays(const lookup_index* ix);
 
-// Called by vartab_sync_slots at its end: brings the index up to date with the tree (whose
-// counters the count just made exact) and records the state the synchronisation left. Answers
-// 0, or -1 when the index could not be allocated (lookups then use the plain search).
+// The most leaves a tree may have for a synchronisation to build its index (lookup_index.h).
+constexpr int64_t eager_index_leaves = 128;
+
+// Called by vartab_sync_slots at its end. A fresh index records the state the synchronisation
+// left (its slot indices are exact now that the count made the counters so). A stale or absent
+// one is built first when the tree has at most eager_index_leaves leaves; a larger tree's is
+// left for the first operation that needs it, and its record is UNCLEAN. Answers 0, or -1 when
+// an index it had to build could not be allocated (lookups then use the plain search).
 // counted_at: the table's shape_gen when the count ran.
 int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t counted_at);
 // After a set stored a value into the leaf of slot j (-1: unknown) and nothing else changed:

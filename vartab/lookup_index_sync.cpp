@@ -36,18 +36,40 @@ void record_slots(lookup_index* ix, const var_table* t) {
     ix->synced_values = t->value_gen;
 }
 
+// A small tree's index is built by the synchronisation itself: it costs little, and the first
+// set after it may push its one slot at once. A larger tree's index waits for the first
+// operation that needs it, so that rebuilds, commits and refreshes do not pay for it.
+bool eager_index(const var_table* t) {
+    const var_node* root = node_of(t->root);
+    const int64_t leaves =
+        static_cast<int64_t>(root->u.st.n_int) + root->u.st.n_real + root->u.st.n_char;
+    return leaves <= eager_index_leaves;
+}
+
 } // namespace
 
 namespace vartab_detail {
 
 int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t counted_at) {
-    if (!indexed_mode() || table_of(table) == nullptr || table_of(table)->root == 0) return 0;
-    lookup_index* ix = index_refresh(table, counted_at);
-    if (ix == nullptr) return -1;
+    const var_table* t = table_of(table);
+    if (!indexed_mode() || t == nullptr || t->root == 0) return 0;
+    lookup_index* ix = index_of(table);
+    if (!index_fresh(ix, t)) {
+        if (!eager_index(t)) {
+            // Left for the first lookup to build; until a synchronisation records into a fresh
+            // index, every set takes the full walk.
+            if (ix != nullptr) ix->sync_clean = ix->n_dirty = 0;
+            return 0;
+        }
+        ix = index_refresh(table, counted_at);
+        if (ix == nullptr) return -1;
+    } else if (counted_at == t->shape_gen) {
+        ix->positions_ok = 1; // the count just made every counter exact for this very tree
+    }
     ix->sync_clean = 0;
     ix->n_dirty = 0;
-    if (sync_result == 0 && counted_at == table_of(table)->shape_gen && ix->positions_ok)
-        record_slots(ix, table_of(table));
+    t = table_of(table);
+    if (sync_result == 0 && counted_at == t->shape_gen && ix->positions_ok) record_slots(ix, t);
     return 0;
 }
 
