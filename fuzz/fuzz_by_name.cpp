@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "fuzz/fuzz_input.h"
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
 #include "tests/support/static_config.h"
@@ -31,20 +32,6 @@ void setup() {
     USRUTL_CUSRUTL[9] = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints, reals);
 }
 
-// Reads from the input, little by little; zeros once it runs out.
-struct input {
-    const uint8_t* data;
-    size_t size;
-    int64_t take(size_t n) { // n <= 8
-        int64_t v = 0;
-        n = n < size ? n : size;
-        memcpy(&v, data, n);
-        data += n;
-        size -= n;
-        return v;
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setup();
         ready = true;
     }
-    input in = {data, size};
+    fuzz_input in = {data, size};
     while (in.size > 0) {
         const int64_t op = in.take(1) % 9;
         int64_t element = in.take(1) - 2;

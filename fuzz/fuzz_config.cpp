@@ -11,25 +11,12 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "fuzz/fuzz_input.h"
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
 #include "vartab/vartab.h"
 
 namespace {
-
-struct input {
-    const uint8_t* data;
-    size_t size;
-    int64_t take(size_t n) { // n <= 8
-        int64_t v = 0;
-        n = n < size ? n : size;
-        memcpy(&v, data, n);
-        data += n;
-        size -= n;
-        return v;
-    }
-    int64_t small(int64_t lo, int64_t span) { return lo + static_cast<int64_t>(take(1) % span); }
-};
 
 constexpr int64_t max_rows = 64;
 constexpr int64_t names = 8; // row names come from a few letters, so that names repeat
@@ -63,7 +50,7 @@ int32_t blank_cell() {
 // A value that mostly stays small, now and then one of the extremes. Counts that the element
 // cap allows but that take long to build (from 64 to 10^7) are folded, as their low 32 bits
 // would make them: the fuzzer looks for faults, not for time.
-int64_t count_value(input* in) {
+int64_t count_value(fuzz_input* in) {
     switch (in->take(1) % 16) {
     case 0:
         return INT32_MAX;
@@ -81,7 +68,7 @@ int64_t count_value(input* in) {
     }
 }
 
-void make_rows(input* in) {
+void make_rows(fuzz_input* in) {
     const int64_t how = in->take(1) % 8;
     nrows = in->small(0, max_rows + 1);
     nvars = how == 0 ? in->take(4) : how == 1 ? -in->small(0, 3) : nrows;
@@ -110,7 +97,7 @@ void make_rows(input* in) {
 
 // A name of one of the rows (blank padded out to its 16 characters, as a Fortran caller might
 // pass it), or arbitrary bytes of the input.
-int64_t pick_name(input* in, char* name) {
+int64_t pick_name(fuzz_input* in, char* name) {
     if (in->take(1) % 4 != 0) {
         const int64_t pick = in->take(1);
         const int32_t cell = name_cell(pick);
@@ -125,7 +112,7 @@ int64_t pick_name(input* in, char* name) {
     return len;
 }
 
-int64_t register_table(input* in, int64_t given) {
+int64_t register_table(fuzz_input* in, int64_t given) {
     int64_t block = standin_make_block(0, nullptr, 0, 0, nullptr, 0);
     if (in->take(1) & 1) {
         int64_t ports[3] = {standin_make_port(STANDIN_TYPE_HEAT),
@@ -149,7 +136,7 @@ int64_t register_table(input* in, int64_t given) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    input in = {data, size};
+    fuzz_input in = {data, size};
     standin_reset(in.take(1) & 1 ? STANDIN_PACK_INTEGER : STANDIN_PACK_MEMORY,
                   STANDIN_DEFAULT_SENTINEL, in.small(0, 4));
     standin_write_descriptor(USRUTL_CUSRUTL, 6, 0, 16, 32);
