@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "exports/diag.h"
+#include "exports/work_words.h"
 #include "vartab/vartab.h"
 
 /* Longest name or text argument, in characters; the buffers hold one more for the NUL. */
@@ -25,7 +26,9 @@ bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out);
  * it lies; false when that is more than USRUTL_MAX_NAME characters or the length is negative. */
 bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n);
 /* The element argument as the one element number of a reference: its low 32 bits, signed. */
-int32_t usrutl_element_number(const int64_t* element);
+inline int32_t usrutl_element_number(const int64_t* element) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*element)));
+}
 /* The 1-based index, in the array of its kind, of the variable that name and element designate
  * in the current table, and its kind. Answers USRUTL_DIAG_OK, or why not (usrutl_diag_status):
  * no table, a name too long, or the lookup's message, which goes to *message. */
@@ -33,6 +36,12 @@ int32_t usrutl_named_index(const char* name, int64_t name_len, const int64_t* el
                            int64_t* index, int32_t* kind, const char** message);
 /* Whether a 1-based index lies within the current block's array of that kind (0 integer,
  * 1 real, 2 string). */
-bool usrutl_index_in_block(int32_t kind, int64_t index);
+inline bool usrutl_index_in_block(int32_t kind, int64_t index) {
+    enum { strings_word = 1, ints_word = 5, reals_word = 7 }; /* the arrays' count words */
+    const int count_word = kind == VARTAB_TYPE_INTEGER ? ints_word
+                           : kind == VARTAB_TYPE_REAL  ? reals_word
+                                                       : strings_word;
+    return index >= 1 && index <= usrutl_descriptor(count_word);
+}
 
 #endif

@@ -5,8 +5,8 @@
 #include "exports/table_registry.h"
 #include "exports/work_words.h"
 
-// Descriptor words: the current table, and the counts of the string, integer and real arrays.
-enum { table_word = 10, strings_word = 1, ints_word = 5, reals_word = 7 };
+// Descriptor word of the current table.
+enum { table_word = 10 };
 
 vartab_handle usrutl_current_table(void) {
     // Whatever the word holds (the sentinel, 0, -1, a released or a made-up value), only a
@@ -36,10 +36,6 @@ bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out) {
     return true;
 }
 
-int32_t usrutl_element_number(const int64_t* element) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*element)));
-}
-
 int32_t usrutl_named_index(const char* name, int64_t name_len, const int64_t* element,
                            int64_t* index, int32_t* kind, const char** message) {
     const vartab_handle table = usrutl_current_table();
@@ -52,11 +48,4 @@ int32_t usrutl_named_index(const char* name, int64_t name_len, const int64_t* el
     if (*message != nullptr) return USRUTL_DIAG_LOOKUP;
     *index = static_cast<int64_t>(position) + 1;
     return USRUTL_DIAG_OK;
-}
-
-bool usrutl_index_in_block(int32_t kind, int64_t index) {
-    const int count_word = kind == VARTAB_TYPE_INTEGER ? ints_word
-                           : kind == VARTAB_TYPE_REAL  ? reals_word
-                                                       : strings_word;
-    return index >= 1 && index <= usrutl_descriptor(count_word);
 }

@@ -51,21 +51,29 @@ int64_t set_named(const usrutl_diag_named_call& call, const void* value) {
     if (!usrutl_argument_length(call.name, call.name_len, &n))
         return refuse(call, USRUTL_DIAG_LONG_NAME);
     const int32_t numbers[1] = {usrutl_element_number(call.element)};
-    const char* message =
-        vartab_set_kind_by_name_n_one_based(table, call.name, n, numbers, 1, call.kind, value);
+    int32_t position = -1;
+    const char* message = vartab_set_kind_by_name_n_at_one_based(table, call.name, n, numbers, 1,
+                                                                 call.kind, value, &position);
     if (message != nullptr) {
         usrutl_diag_named(&call, USRUTL_DIAG_LOOKUP, message, 0);
         return usrutl_sentinel();
     }
-    // When the block holds every slot of the kind, it holds this one; otherwise the variable's
-    // own slot is asked for (a set moves only the arrays after an Integer, never its own).
+    // The block holds the variable when it holds its slot: the one the set reports when it
+    // knows it; otherwise, when the block holds every slot of the kind, this one too; and else
+    // the slot is asked for (a set moves only the arrays after an Integer, never its own).
     int64_t index = 0;
-    bool held = usrutl_index_in_block(call.kind, vartab_kind_count(table, call.kind));
-    if (!held) {
-        int32_t position = 0, kind = 0;
+    bool held = false;
+    if (position >= 0) {
+        index = static_cast<int64_t>(position) + 1;
+        held = usrutl_index_in_block(call.kind, index);
+    } else if (!usrutl_index_in_block(call.kind, vartab_kind_count(table, call.kind))) {
+        int32_t kind = 0;
+        position = 0;
         vartab_slot_by_name_n_one_based(table, call.name, n, numbers, 1, &position, &kind);
         index = static_cast<int64_t>(position) + 1;
         held = usrutl_index_in_block(kind, index);
+    } else {
+        held = true;
     }
     int32_t status = held ? USRUTL_DIAG_OK : USRUTL_DIAG_BEYOND_BLOCK;
     if (held && call.kind == VARTAB_TYPE_CHAR &&

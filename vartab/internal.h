@@ -103,9 +103,35 @@ bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 
 // Compares a leaf with its slot as a synchronisation does (equal: both without a value, or the
 // same kind and value; integers and doubles as numbers, so a NaN is never equal; texts by
-// handle). Equal: changed 0. Otherwise changed 1 and the slot takes the leaf's has_value and,
-// when it has one, its kind and value. Answers changed.
-int32_t refresh_slot(const var_node* leaf, value_slot* s);
+// handle). refresh_slot: equal, changed 0; otherwise changed 1 and the slot takes the leaf's
+// has_value and, when it has one, its kind and value. Answers changed. Inline: a set by name
+// runs it once per call.
+inline int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
+    if (!leaf->u.leaf.has_value && !s->has_value) return 1;
+    if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
+    switch (leaf->u.leaf.kind) {
+    case VARTAB_TYPE_INTEGER:
+        return leaf->u.leaf.value.i32 == s->value.i32;
+    case VARTAB_TYPE_REAL:
+        return leaf->u.leaf.value.real == s->value.real; // a NaN is never equal
+    default:
+        return leaf->u.leaf.value.text == s->value.text;
+    }
+}
+
+inline int32_t refresh_slot(const var_node* leaf, value_slot* s) {
+    if (leaf_equals_slot(leaf, s)) {
+        s->changed = 0;
+        return 0;
+    }
+    s->changed = 1;
+    s->has_value = leaf->u.leaf.has_value;
+    if (leaf->u.leaf.has_value) {
+        s->kind = leaf->u.leaf.kind;
+        s->value = leaf->u.leaf.value;
+    }
+    return 1;
+}
 
 // Puts a size query in force unconditionally (null: the default) and answers the one before.
 vartab_size_query_fn replace_size_query(vartab_size_query_fn query);

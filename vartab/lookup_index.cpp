@@ -455,7 +455,9 @@ bool same_chars(const char* a, const char* b, size_t n) {
     return true;
 }
 
-const name_entry* find_name(const lookup_index* ix, const char* name, size_t n, uint32_t hash) {
+// Inline: every by-name read and write runs it once.
+inline const name_entry* find_name(const lookup_index* ix, const char* name, size_t n,
+                                   uint32_t hash) {
     const name_entry* t = names(ix);
     for (uint32_t i = static_cast<uint32_t>(mix(hash)) & ix->name_mask; t[i].entry >= 0;
          i = (i + 1) & ix->name_mask) {

@@ -211,10 +211,11 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
 // Answers false, having changed nothing, when the full synchronisation must run.
 bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j);
 // index_push_alone right after index_quick_leaf found the leaf, with nothing called between:
-// its state q is still the table's, fresh, and n is the leaf of slot j.
-// *stored (when given) becomes true when it handed the slot to the host.
+// its state q is still the table's, fresh, and n is the leaf of slot j. With deliver, a slot
+// that held the leaf's value already goes to the host all the same (a set's own delivery), so
+// that a push that answers true has handed the slot over exactly once.
 bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j,
-                              bool* stored = nullptr);
+                              bool deliver = false);
 // Releases the table's index block (table destruction).
 void index_release(vartab_handle table);
 

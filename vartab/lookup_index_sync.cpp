@@ -73,9 +73,12 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
     return 0;
 }
 
-// The push itself, once the table's state allows it (t and ix dereferenced, n the leaf).
-bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j,
-              bool* stored = nullptr) {
+// The push itself, once the table's state allows it (t and ix dereferenced, n the leaf). With
+// deliver, the slot goes to the host even when it held the leaf's value already (a set's own
+// delivery, lookup_set.cpp), in the one value store the push makes when the value changed.
+// Inline: a set by name runs it once per call.
+static inline bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j,
+                            bool deliver) {
     if (!ix->sync_clean || ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen ||
         leaves_exposed(t))
         return false;
@@ -86,18 +89,19 @@ bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j
     if (j < 0 || t->slots[k] == 0 || j >= t->slot_counts[k]) return false;
 
     // The walk would find every slot but this one equal: their flags go to 0.
-    value_slot* arrays[VARTAB_KINDS] = {nullptr, nullptr, nullptr};
+    value_slot* own = slots_of(t->slots[k]);
     for (int32_t d = 0; d < ix->n_dirty; ++d) {
         const dirty_slot s = ix->dirty[d];
         if (t->slots[s.kind] == 0 || s.slot >= t->slot_counts[s.kind]) continue;
-        if (arrays[s.kind] == nullptr) arrays[s.kind] = slots_of(t->slots[s.kind]);
-        arrays[s.kind][s.slot].changed = 0;
+        (s.kind == k ? own : slots_of(t->slots[s.kind]))[s.slot].changed = 0;
     }
     ix->n_dirty = 0;
-    value_slot* s = (arrays[k] != nullptr ? arrays[k] : slots_of(t->slots[k])) + j;
-    if (!refresh_slot(n, s)) return true;
-    if (stored != nullptr) *stored = true;
-    ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
+    value_slot* s = own + j;
+    if (refresh_slot(n, s)) {
+        ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
+    } else if (!deliver) {
+        return true;
+    }
     const void* v = nullptr;
     if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
     hooks_in_force.value_store(t->table_id, k, j, v);
@@ -115,11 +119,11 @@ bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j) {
     lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
     if (!index_fresh(ix, t) || !ix->positions_ok) return false;
     if (j < 0) j = index_slot(ix, leaf);
-    return push_one(t, ix, node_of(leaf), j);
+    return push_one(t, ix, node_of(leaf), j, false);
 }
 
-bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j, bool* stored) {
-    return push_one(q->t, q->ix, n, j, stored);
+bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j, bool deliver) {
+    return push_one(q->t, q->ix, n, j, deliver);
 }
 
 } // namespace vartab_detail

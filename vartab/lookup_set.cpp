@@ -166,48 +166,77 @@ extern "C" const char* vartab_set_kind_by_name_one_based(vartab_handle table, co
     return with_one_based([&] { return set_by_name(table, name, elements, count, kind, value); });
 }
 
-// The name read where it lies when the index knows the leaf without a walk; otherwise a copy
-// of it takes the road of every other set.
-extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, const char* name,
-                                                           size_t n, const int32_t* elements,
-                                                           int32_t count, int32_t kind,
-                                                           const void* value) {
-    vartab_handle leaf = 0;
-    int32_t slot = -1, leaf_kind = -1;
-    quick_state q;
-    if (name != nullptr && elements != nullptr && value != nullptr &&
-        index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind, &q) &&
-        q.t->rows != 0) {
-        if (leaf_kind != kind) return "Value of another kind";
-        if (kind == VARTAB_TYPE_INTEGER) {
-            // Its leaf is found again by the name after a rebuild, so the name needs its NUL.
-            char text[VARTAB_MAX_NAME_N + 1];
-            if (!copy_name(name, n, text)) return "Name not found";
-            const set_ref ref{text, elements, count};
-            return with_one_based([&] { return set_leaf_value(table, leaf, slot, &ref, value); });
+namespace {
+
+// The common write, of a Real whose leaf index_quick_leaf found (q, nothing called since): the
+// value into the leaf and its one slot pushed as the walk would, the set's own delivery
+// included, or else the full synchronisation and the delivery. *position: the slot when it was
+// pushed alone.
+const char* set_found_real(vartab_handle table, const quick_state& q, vartab_handle leaf,
+                           int32_t slot, const void* value, int32_t* position) {
+    var_node* node = node_of(leaf);
+    std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
+    node->u.leaf.has_value = 1;
+    return with_one_based([&]() -> const char* {
+        if (index_push_alone_checked(&q, node, slot, true)) {
+            *position = slot;
+            return nullptr;
         }
-        if (kind == VARTAB_TYPE_REAL) {
-            // The common write: the value into the leaf, its one slot pushed as the walk would.
-            var_node* node = node_of(leaf);
-            std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
-            node->u.leaf.has_value = 1;
-            const char* m = with_one_based([&]() -> const char* {
-                // A slot this push handed to the host is delivered already.
-                bool stored = false;
-                if (index_push_alone_checked(&q, node, slot, &stored)) {
-                    if (!stored) deliver_slot(table, VARTAB_TYPE_REAL, slot);
-                    return nullptr;
-                }
-                if (vartab_sync_slots(table) != 0) return "Out of memory";
-                deliver_slot(table, VARTAB_TYPE_REAL, slot);
-                return nullptr;
-            });
-            return m;
-        }
-        return with_one_based([&] { return set_leaf_value(table, leaf, slot, nullptr, value); });
-    }
+        if (vartab_sync_slots(table) != 0) return "Out of memory";
+        deliver_slot(table, VARTAB_TYPE_REAL, slot);
+        return nullptr;
+    });
+}
+
+// An Integer whose leaf the index found. Its leaf is found again by the name after a rebuild,
+// so the name needs its NUL.
+const char* set_found_integer(vartab_handle table, const char* name, size_t n,
+                              const int32_t* elements, int32_t count, vartab_handle leaf,
+                              int32_t slot, const void* value) {
+    char text[VARTAB_MAX_NAME_N + 1];
+    if (!copy_name(name, n, text)) return "Name not found";
+    const set_ref ref{text, elements, count};
+    return with_one_based([&] { return set_leaf_value(table, leaf, slot, &ref, value); });
+}
+
+// Every other set: a copy of the name takes the road of the NUL-terminated names.
+const char* set_copied(vartab_handle table, const char* name, size_t n, const int32_t* elements,
+                       int32_t count, int32_t kind, const void* value) {
     char text[VARTAB_MAX_NAME_N + 1];
     if (name != nullptr && !copy_name(name, n, text)) return "Name not found";
     return vartab_set_kind_by_name_one_based(table, name != nullptr ? text : nullptr, elements,
                                              count, kind, value);
+}
+
+} // namespace
+
+// The name read where it lies when the index knows the leaf without a walk; otherwise a copy
+// of it takes the road of every other set.
+extern "C" const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle table, const char* name,
+                                                              size_t n, const int32_t* elements,
+                                                              int32_t count, int32_t kind,
+                                                              const void* value,
+                                                              int32_t* position) {
+    *position = -1;
+    vartab_handle leaf = 0;
+    int32_t slot = -1, leaf_kind = -1;
+    quick_state q;
+    if (name == nullptr || elements == nullptr || value == nullptr ||
+        !index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind, &q) ||
+        q.t->rows == 0)
+        return set_copied(table, name, n, elements, count, kind, value);
+    if (leaf_kind != kind) return "Value of another kind";
+    if (kind == VARTAB_TYPE_REAL) return set_found_real(table, q, leaf, slot, value, position);
+    if (kind == VARTAB_TYPE_INTEGER)
+        return set_found_integer(table, name, n, elements, count, leaf, slot, value);
+    return with_one_based([&] { return set_leaf_value(table, leaf, slot, nullptr, value); });
+}
+
+extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, const char* name,
+                                                           size_t n, const int32_t* elements,
+                                                           int32_t count, int32_t kind,
+                                                           const void* value) {
+    int32_t position = -1;
+    return vartab_set_kind_by_name_n_at_one_based(table, name, n, elements, count, kind, value,
+                                                  &position);
 }

@@ -76,37 +76,6 @@ void count_leaf(const var_node* leaf, var_node* parent, value_slot* const* array
 
 namespace vartab_detail {
 
-static int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
-    if (!leaf->u.leaf.has_value && !s->has_value) return 1;
-    if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
-    switch (leaf->u.leaf.kind) {
-    case VARTAB_TYPE_INTEGER:
-        return leaf->u.leaf.value.i32 == s->value.i32;
-    case VARTAB_TYPE_REAL:
-        return leaf->u.leaf.value.real == s->value.real; // a NaN is never equal
-    default:
-        return leaf->u.leaf.value.text == s->value.text;
-    }
-}
-
-int32_t refresh_slot(const var_node* leaf, value_slot* s) {
-    if (leaf_equals_slot(leaf, s)) {
-        s->changed = 0;
-        return 0;
-    }
-    s->changed = 1;
-    s->has_value = leaf->u.leaf.has_value;
-    if (leaf->u.leaf.has_value) {
-        s->kind = leaf->u.leaf.kind;
-        s->value = leaf->u.leaf.value;
-    }
-    return 1;
-}
-
-} // namespace vartab_detail
-
-namespace vartab_detail {
-
 void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work) {
     var_node* top = node_of(node);
     const var_table* t = table_of(table);

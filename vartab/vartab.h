@@ -423,6 +423,13 @@ const char* vartab_slot_by_name_n_one_based(vartab_handle table, const char* nam
 const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, const char* name, size_t n,
                                                 const int32_t* elements, int32_t count,
                                                 int32_t kind, const void* value);
+/* As vartab_set_kind_by_name_n_one_based; *position also gets, on success, the variable's slot
+ * within its kind when the set knows it without a further lookup (a variable the index knows
+ * whose one slot was pushed alone), and -1 otherwise (also on failure). */
+const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle table, const char* name, size_t n,
+                                                   const int32_t* elements, int32_t count,
+                                                   int32_t kind, const void* value,
+                                                   int32_t* position);
 /* A reference into the tree to a leaf's value (null when it has none) and its kind; valid until
  * the tree next changes. */
 const char* vartab_value_by_name(vartab_handle table, const char* name, const int32_t* elements,
