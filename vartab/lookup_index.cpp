@@ -477,31 +477,30 @@ vartab_handle index_find(const lookup_index* ix, const char* name, size_t n) {
 }
 
 bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int32_t* numbers,
-                      int32_t count, int32_t one_based, vartab_handle* leaf, int32_t* slot,
-                      int32_t* kind, quick_state* q) {
+                      int32_t count, bool with_leaf, quick_state* q) {
     if (!indexed_mode()) return false;
     const var_table* t = table_of(table);
     if (t == nullptr || t->root == 0) return false;
     lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
-    if (q != nullptr) *q = quick_state{t, ix};
     if (!index_fresh(ix, t) || !ix->positions_ok) return false;
     const var_node* root = node_of(t->root);
     if (root->u.st.n_leaves != t->root_stamp) return false; // marked: the general path notes it
     const name_entry* e = find_name(ix, name, n, index_name_hash(name, n));
     if (e == nullptr || !e->direct) return false;
+    q->t = t;
+    q->ix = ix;
+    q->kind = e->kind;
     if (e->slot >= 0) {
-        if (leaf != nullptr) *leaf = e->node;
-        *slot = e->slot;
-        *kind = e->kind;
+        q->leaf = e->node;
+        q->slot = e->slot;
         return true;
     }
     if (e->elements_n == 0 || e->kind < 0 || numbers == nullptr || count < 1) return false;
-    int64_t k = static_cast<int64_t>(numbers[0]) - (one_based ? 1 : 0);
+    int64_t k = static_cast<int64_t>(numbers[0]) - 1;
     if (k < 0) k = 0;
     if (k >= e->elements_n) return false;
-    if (leaf != nullptr) *leaf = elements(ix)[e->elements_at + k];
-    *slot = e->first_slot + static_cast<int32_t>(k);
-    *kind = e->kind;
+    q->leaf = with_leaf ? elements(ix)[e->elements_at + k] : 0;
+    q->slot = e->first_slot + static_cast<int32_t>(k);
     return true;
 }
 

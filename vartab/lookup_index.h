@@ -165,20 +165,23 @@ const lookup_index* index_for_lookup(vartab_handle table);
 uint32_t index_name_hash(const char* name, size_t n);
 // The first node of that name (n characters) in pre-order, or 0.
 vartab_handle index_find(const lookup_index* ix, const char* name, size_t n);
-// The value leaf that a reference designates, its slot and kind, when the table's fresh index
-// knows it without any walk: the name's first node is reached directly from the root and is a
-// value leaf, or an array of leaves of one kind whose element the first number selects (leaf
-// may be null when only the slot is wanted). False, having changed nothing, when the general
-// lookup must answer (also for every failure).
-// The table and its index as index_quick_leaf found them fresh; valid until the next alloc or
-// realloc hook call or host call.
+// What index_quick_leaf found: the table and its index as it found them fresh (valid until the
+// next alloc or realloc hook call or host call), and the value leaf, its slot and its kind.
 struct quick_state {
     const var_table* t;
     lookup_index* ix;
+    vartab_handle leaf; // 0 when not asked for
+    int32_t slot;
+    int32_t kind;
 };
+// The value leaf that a reference designates (element numbers counted from 1), its slot and
+// kind, when the table's fresh index knows it without any walk: the name's first node is
+// reached directly from the root and is a value leaf, or an array of leaves of one kind whose
+// element the first number selects (the leaf only with_leaf, as a caller that wants the slot
+// alone need not read the array's element list). False when the general lookup must answer
+// (also for every failure); *q is then not to be read.
 bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int32_t* elements,
-                      int32_t count, int32_t one_based, vartab_handle* leaf, int32_t* slot,
-                      int32_t* kind, quick_state* q);
+                      int32_t count, bool with_leaf, quick_state* q);
 // The entry of a node of the indexed tree, or null.
 const node_entry* index_entry(const lookup_index* ix, vartab_handle node);
 // The first child of the (non-array) structure node of that name, or 0.

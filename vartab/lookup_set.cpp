@@ -172,18 +172,18 @@ namespace {
 // value into the leaf and its one slot pushed as the walk would, the set's own delivery
 // included, or else the full synchronisation and the delivery. *position: the slot when it was
 // pushed alone.
-const char* set_found_real(vartab_handle table, const quick_state& q, vartab_handle leaf,
-                           int32_t slot, const void* value, int32_t* position) {
-    var_node* node = node_of(leaf);
+const char* set_found_real(vartab_handle table, const quick_state& q, const void* value,
+                           int32_t* position) {
+    var_node* node = node_of(q.leaf);
     std::memcpy(&node->u.leaf.value.real, value, sizeof(double));
     node->u.leaf.has_value = 1;
     return with_one_based([&]() -> const char* {
-        if (index_push_alone_checked(&q, node, slot, true)) {
-            *position = slot;
+        if (index_push_alone_checked(&q, node, q.slot, true)) {
+            *position = q.slot;
             return nullptr;
         }
         if (vartab_sync_slots(table) != 0) return "Out of memory";
-        deliver_slot(table, VARTAB_TYPE_REAL, slot);
+        deliver_slot(table, VARTAB_TYPE_REAL, q.slot);
         return nullptr;
     });
 }
@@ -218,18 +218,15 @@ extern "C" const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle tabl
                                                               const void* value,
                                                               int32_t* position) {
     *position = -1;
-    vartab_handle leaf = 0;
-    int32_t slot = -1, leaf_kind = -1;
     quick_state q;
     if (name == nullptr || elements == nullptr || value == nullptr ||
-        !index_quick_leaf(table, name, n, elements, count, 1, &leaf, &slot, &leaf_kind, &q) ||
-        q.t->rows == 0)
+        !index_quick_leaf(table, name, n, elements, count, true, &q) || q.t->rows == 0)
         return set_copied(table, name, n, elements, count, kind, value);
-    if (leaf_kind != kind) return "Value of another kind";
-    if (kind == VARTAB_TYPE_REAL) return set_found_real(table, q, leaf, slot, value, position);
+    if (q.kind != kind) return "Value of another kind";
+    if (kind == VARTAB_TYPE_REAL) return set_found_real(table, q, value, position);
     if (kind == VARTAB_TYPE_INTEGER)
-        return set_found_integer(table, name, n, elements, count, leaf, slot, value);
-    return with_one_based([&] { return set_leaf_value(table, leaf, slot, nullptr, value); });
+        return set_found_integer(table, name, n, elements, count, q.leaf, q.slot, value);
+    return with_one_based([&] { return set_leaf_value(table, q.leaf, q.slot, nullptr, value); });
 }
 
 extern "C" const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, const char* name,

@@ -94,11 +94,11 @@ extern "C" const char* vartab_slot_by_name_n_one_based(vartab_handle table, cons
                                                        size_t n, const int32_t* elements,
                                                        int32_t count, int32_t* position,
                                                        int32_t* kind) {
-    int32_t slot = -1, leaf_kind = -1;
+    quick_state q;
     if (name != nullptr && position != nullptr && kind != nullptr &&
-        index_quick_leaf(table, name, n, elements, count, 1, nullptr, &slot, &leaf_kind, nullptr)) {
-        *position = slot;
-        *kind = leaf_kind;
+        index_quick_leaf(table, name, n, elements, count, false, &q)) {
+        *position = q.slot;
+        *kind = q.kind;
         return nullptr;
     }
     char text[VARTAB_MAX_NAME_N + 1];
