@@ -16,7 +16,12 @@ namespace vartab_detail {
 // at every call.
 extern host_hooks hooks_in_force;
 
+// The default deref: a handle is the block's address.
+void* identity_deref(vartab_handle block);
+
+// While the default deref is in force, a handle is read as the address without a call.
 inline void* deref(vartab_handle h) {
+    if (hooks_in_force.deref == identity_deref) return reinterpret_cast<void*>(h);
     return h ? hooks_in_force.deref(h) : nullptr;
 }
 inline var_table* table_of(vartab_handle h) {
