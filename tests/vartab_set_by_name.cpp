@@ -2,6 +2,9 @@
 // dimensions, and only what changed reaches the host.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "tests/support/named_hooks.h"
 #include "tests/support/named_tables.h"
 #include "vartab/internal.h"
@@ -147,6 +150,52 @@ TEST_P(SetByName, AnIntegerSetThatRunsOutOfMemoryAnswersSo) {
     EXPECT_EQ(vartab_set_by_name(t, "K", first, 1, &six), nullptr);
     EXPECT_EQ(vartab_element_count(t, "X", nullptr, 0), 6);
     EXPECT_EQ(vartab_kind_count(t, T_REAL), 6);
+}
+
+// The in-place set reports the slot it pushed alone, which is the slot the lookup answers; a
+// set it does not push alone (another kind, a NaN, no index) reports none.
+TEST_P(SetByName, ASetInPlaceReportsOnlyTheSlotItPushedAlone) {
+    const vartab_handle t = table({{"I", T_INT, SCALAR, 0, 1},
+                                   {"A", T_REAL, SCALAR, 0, 1},
+                                   {"X", T_REAL, 0, 0, 1},
+                                   {"C", T_CHAR, SCALAR, 0, 1},
+                                   {"B", T_REAL, SCALAR, 0, 1}},
+                                  {3}, {1, 2, 3, 4, 5});
+    const double real = 2.5, nan = std::nan("");
+    const int32_t seven = 7;
+    struct set_case {
+        const char* name;
+        int32_t element;
+        int32_t kind;
+        const void* value;
+        const char* answer;
+        bool reported; // when indexed: the slot that slot_of answers
+    } cases[] = {
+        {"A", 1, T_REAL, &real, "ok", true},
+        {"A", 1, T_REAL, &real, "ok", true}, // the value it holds
+        {"B", 1, T_REAL, &real, "ok", true},
+        {"X", 3, T_REAL, &real, "ok", true},
+        {"X", 9, T_REAL, &real, "Name not found", false},
+        {"I", 1, T_REAL, &real, "Value of another kind", false},
+        {"I", 1, T_INT, &seven, "ok", false},
+        {"C", 1, T_CHAR, "text", "ok", false},
+        {"A", 1, T_REAL, &nan, "ok", false},
+    };
+    for (const int32_t mode : {VARTAB_LOOKUP_INDEXED, VARTAB_LOOKUP_PLAIN}) {
+        vartab_set_lookup_mode(mode);
+        for (const set_case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.element) + " mode " +
+                         std::to_string(mode));
+            int32_t position = -2;
+            const char* m = vartab_set_kind_by_name_n_at_one_based(
+                t, c.name, std::strlen(c.name), &c.element, 1, c.kind, c.value, &position);
+            EXPECT_STREQ(m == nullptr ? "ok" : m, c.answer);
+            const bool reported = c.reported && mode == VARTAB_LOOKUP_INDEXED;
+            EXPECT_EQ(position < 0 ? "none" : "1:" + std::to_string(position),
+                      reported ? slot_of(t, c.name, {c.element}, true) : "none");
+        }
+    }
+    vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
 }
 
 NAMED_SUITE(SetByName);

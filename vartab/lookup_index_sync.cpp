@@ -75,8 +75,8 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
 
 // The push itself, once the table's state allows it (t and ix dereferenced, n the leaf). With
 // deliver, the slot goes to the host even when it held the leaf's value already (a set's own
-// delivery, lookup_set.cpp), in the one value store the push makes when the value changed.
-// Inline: a set by name runs it once per call.
+// delivery, lookup_set.cpp): one value store either way. Inline: a set by name runs it once per
+// call.
 static inline bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j,
                             bool deliver) {
     if (!ix->sync_clean || ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen ||
