@@ -35,7 +35,7 @@ struct generator {
     std::vector<row_spec> rows;
     std::vector<int32_t> integer_rows; // ids (= positions) of Integer scalars so far
     bool unique;
-    bool flat; // no Structs: every variable at the top
+    bool flat; // every variable at the top, but for the members of Struct arrays
     size_t next_unique = 0;
 
     int32_t pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); }
@@ -59,6 +59,20 @@ struct generator {
             if (n == nullptr) return;
             const int32_t io = 1 + pick(3);
             const int32_t what = pick(depth < 3 && !flat ? 10 : 7);
+            if (flat && pick(5) == 0) { // a Struct array of scalars, now and then not only plain
+                rows.push_back({n, S, dimension(), depth, io});
+                for (int32_t m = 1 + pick(3); m > 0; --m) {
+                    const int32_t odd = pick(10);
+                    const char* mn = name();
+                    if (mn == nullptr) return;
+                    rows.push_back({mn,
+                                    odd == 0  ? I
+                                    : odd < 5 ? R
+                                              : C,
+                                    odd == 1 ? dimension() : SC, depth + 1, 1 + pick(3)});
+                }
+                continue;
+            }
             if (what < 4) { // scalar
                 int32_t type = what == 0 ? I : what == 1 ? R : what == 2 ? C : pick(3);
                 if (!unique && pick(25) == 0) type = invalid_type;
@@ -417,12 +431,12 @@ TEST_P(LookupIndex, TreesIndexedOnFirstUseAnswerAsThePlainSearch) {
     EXPECT_GT(total.found, tables * steps / 25);
 }
 
-// Tables with every variable at the top, where most Integer sets that change a count rebuild
-// only the arrays they dimension.
+// Tables with every variable at the top (Struct arrays of scalars aside), where most Integer
+// sets that change a count rebuild only the arrays they dimension.
 TEST_P(LookupIndex, TablesWithEveryVariableAtTheTopAnswerAsThePlainSearch) {
     const bool relocating = GetParam() == checking_alloc::mode::relocating;
-    const int32_t tables = relocating ? 6 : 20;
-    const int32_t steps = relocating ? 200 : 600;
+    const int32_t tables = relocating ? 10 : 40;
+    const int32_t steps = relocating ? 300 : 1000;
     const outcome total = compare_modes(tables, steps, 0, true);
     EXPECT_GT(total.found, tables * steps / 25);
 }

@@ -7,9 +7,9 @@
 // answer differs from the array's count does the rebuild run, replaying the answers already
 // given so that the host hears every question once, as on the plain road.
 //
-// A new count of an Integer at the top of the tree whose arrays are arrays of values at the top
-// too changes nothing in that build but those arrays' lengths: then only they are rebuilt, and
-// the synchronisation runs as on the plain road.
+// A new count of an Integer at the top of the tree whose arrays are at the top too, of values
+// or of Structs of plain members, changes nothing in that build but those arrays: then only
+// they are rebuilt, and the synchronisation runs as on the plain road.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
@@ -62,31 +62,40 @@ struct dependents {
     int32_t n;
 };
 
+// A member of a Struct array whose elements a build makes and makes again without any other
+// effect: a Real or Char scalar, which records no count and asks the host nothing.
+bool plain_member(const var_row* r) {
+    return r->depth == 1 && r->dimension == VARTAB_DIM_SCALAR &&
+           (r->type == VARTAB_TYPE_REAL || r->type == VARTAB_TYPE_CHAR);
+}
+
 // Finds them for a leaf whose parent is the root, in a tree as the rows build it: the k-th row
-// of depth 0 then owns the root's k-th child. False when that build could change more than the
-// length of arrays of values at the top (an array of Structs or a row below the top that the
-// leaf's row dimensions, too many arrays) or the tree does not pair with the rows.
+// of depth 0 then owns the root's k-th child. They are arrays at the top, of values or of
+// Structs whose members are all plain. False when that build could change more (another row
+// that the leaf's row dimensions, a Struct array with other members, too many arrays) or the
+// tree does not pair with the rows.
 bool find_dependents(vartab_handle table, vartab_handle leaf, dependents* d) {
     const var_table* t = table_of(table);
     d->n = 0;
     vartab_handle child = node_of(t->root)->first_child;
-    bool found = false;
+    bool found = false, members_checked = false;
     int32_t id = 0;
     for (int32_t pos = 0; pos < t->row_count; ++pos) {
         const var_row* r = row_of(row_at(t, pos));
         const bool counted = found && r->dimension == id;
         if (r->depth != 0) {
-            if (counted) return false;
+            if (counted || (members_checked && !plain_member(r))) return false;
             continue;
         }
+        members_checked = false;
         if (child == 0) return false;
         if (child == leaf) {
             if (r->type != VARTAB_TYPE_INTEGER || r->dimension != VARTAB_DIM_SCALAR) return false;
             found = true;
             id = r->id;
         } else if (counted) {
-            if (r->type == VARTAB_TYPE_STRUCT || node_of(child)->is_value || d->n == max_dependents)
-                return false;
+            if (node_of(child)->is_value || d->n == max_dependents) return false;
+            members_checked = r->type == VARTAB_TYPE_STRUCT;
             d->arrays[d->n] = child;
             d->positions[d->n++] = pos;
         }

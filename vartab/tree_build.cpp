@@ -249,7 +249,7 @@ int32_t resize_top_arrays(vartab_handle table, const vartab_handle* arrays,
                           const int32_t* positions, int32_t n, int32_t count, int64_t nodes) {
     table_shape_changed(table);
     build_ctx c = {table, nullptr, nullptr, row_positions{}, nodes, 0};
-    // Arrays of value elements build no members, so the row positions are never asked.
+    // Their elements ask no count: neither row positions nor a count table are needed.
     int32_t result = 0;
     for (int32_t i = 0; i < n && result == 0; ++i) {
         const vartab_handle row = row_at(table_of(table), positions[i]);
