@@ -44,7 +44,10 @@ int64_t refuse(const usrutl_diag_named_call& call, int32_t status) {
     return usrutl_sentinel();
 }
 
-int64_t set_named(const usrutl_diag_named_call& call, const void* value) {
+// Inlined into each routine: its kind is then a constant, and the common write, of a Real,
+// makes one call fewer.
+[[gnu::always_inline]] inline int64_t set_named(const usrutl_diag_named_call& call,
+                                                const void* value) {
     const vartab_handle table = usrutl_current_table();
     size_t n = 0;
     if (table == 0) return refuse(call, USRUTL_DIAG_NO_TABLE);
