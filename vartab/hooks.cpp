@@ -17,10 +17,6 @@ void default_free(vartab_handle block, int32_t) {
     std::free(reinterpret_cast<void*>(block));
 }
 
-void* default_deref(vartab_handle block) {
-    return reinterpret_cast<void*>(block);
-}
-
 vartab_handle default_realloc(vartab_handle block, int32_t old_size, int32_t new_size);
 
 int32_t default_size_query(int32_t, int32_t) {
@@ -31,8 +27,12 @@ void default_value_store(int32_t, int32_t, int32_t, const void*) {}
 
 } // namespace
 
+void* vartab_detail::handle_address(vartab_handle block) {
+    return reinterpret_cast<void*>(block);
+}
+
 host_hooks vartab_detail::hooks_in_force = {default_alloc,      default_free,
-                                            default_deref,      default_realloc,
+                                            handle_address,     default_realloc,
                                             default_size_query, default_slot_count_notice,
                                             default_value_store};
 

@@ -16,7 +16,13 @@ namespace vartab_detail {
 // at every call.
 extern host_hooks hooks_in_force;
 
+// The default deref hook: a handle from the default alloc is the block's address.
+void* handle_address(vartab_handle block);
+
+// Every record is reached through here, so the default hook is answered without its call; a
+// replaced hook is called for every handle.
 inline void* deref(vartab_handle h) {
+    if (hooks_in_force.deref == handle_address) return reinterpret_cast<void*>(h); // 0: null
     return h ? hooks_in_force.deref(h) : nullptr;
 }
 inline var_table* table_of(vartab_handle h) {
@@ -85,6 +91,10 @@ struct row_name {
     char text[VARTAB_ROW_NAME_SIZE + 1];
 };
 row_name name_of_row(const var_row* r);
+
+// Stores one answer of a configuration function into the row, as vartab_set_config_cell does
+// once it has the host's low-byte position; a column outside 0..7 stores nothing.
+void store_config_cell(var_row* r, int32_t column, int32_t value, int32_t low_byte_position);
 
 // Length of a node's name or text block (the text and its NUL).
 int32_t text_block_size(vartab_handle text);
