@@ -133,6 +133,13 @@ int32_t fill_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_
 
 // vartab_count_slots without any note in the table's derived state (the synchronisation's own).
 void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work);
+// The same for a count whose arrays were grown beforehand: grown[k], when 0 or more, is the
+// length kind k's array now has; its slots from the table's slot count on are filled as new.
+void count_slots_grown(vartab_handle node, vartab_handle table, slot_work* work,
+                       const int32_t* grown);
+// The value leaves of each kind below a structure node, as a count numbers them (kinds other
+// than 0, 1, 2 left out); answers their sum.
+int64_t leaves_by_kind(vartab_handle node, int32_t counts[VARTAB_KINDS]);
 
 // 1 when the row's own node is a value leaf (scalar, not a Struct).
 inline int32_t row_is_value(const var_row* r) {
