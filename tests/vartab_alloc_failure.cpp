@@ -126,6 +126,15 @@ const scenario scenarios[] = {
          hook_recorder::answer(VARTAB_DIM_COMPONENTS, 3);
      },
      [](vartab_handle t) { return vartab_build_tree(t, node_at(t, "S.1"), nullptr); }},
+    // K at the top dimensions Y at the top, and nothing else: the set rebuilds Y alone.
+    {"set by name of a count at the top, longer and shorter", [](vartab_handle) {},
+     [](vartab_handle t) {
+         int32_t v = 4;
+         const int32_t first[] = {0};
+         if (vartab_set_by_name(t, "K", first, 0, &v) != nullptr) return -1;
+         v = 2;
+         return vartab_set_by_name(t, "K", first, 0, &v) == nullptr ? 0 : -1;
+     }},
     {"whole build after row edits",
      [](vartab_handle t) {
          var_table* tab = table_of(t);

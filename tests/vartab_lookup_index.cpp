@@ -35,6 +35,7 @@ struct generator {
     std::vector<row_spec> rows;
     std::vector<int32_t> integer_rows; // ids (= positions) of Integer scalars so far
     bool unique;
+    bool flat; // every variable at the top, but for the members of Struct arrays
     size_t next_unique = 0;
 
     int32_t pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); }
@@ -57,7 +58,21 @@ struct generator {
             const char* n = name();
             if (n == nullptr) return;
             const int32_t io = 1 + pick(3);
-            const int32_t what = pick(depth < 3 ? 10 : 7);
+            const int32_t what = pick(depth < 3 && !flat ? 10 : 7);
+            if (flat && pick(5) == 0) { // a Struct array of scalars, now and then not only plain
+                rows.push_back({n, S, dimension(), depth, io});
+                for (int32_t m = 1 + pick(3); m > 0; --m) {
+                    const int32_t odd = pick(10);
+                    const char* mn = name();
+                    if (mn == nullptr) return;
+                    rows.push_back({mn,
+                                    odd == 0  ? I
+                                    : odd < 5 ? R
+                                              : C,
+                                    odd == 1 ? dimension() : SC, depth + 1, 1 + pick(3)});
+                }
+                continue;
+            }
             if (what < 4) { // scalar
                 int32_t type = what == 0 ? I : what == 1 ? R : what == 2 ? C : pick(3);
                 if (!unique && pick(25) == 0) type = invalid_type;
@@ -73,8 +88,8 @@ struct generator {
     }
 };
 
-std::vector<row_spec> generate(uint32_t seed, bool unique) {
-    generator g{std::mt19937(seed), {}, {}, unique};
+std::vector<row_spec> generate(uint32_t seed, bool unique, bool flat = false) {
+    generator g{std::mt19937(seed), {}, {}, unique, flat};
     g.variables(0, 3 + g.pick(5));
     return g.rows;
 }
@@ -117,6 +132,7 @@ struct session {
     std::vector<std::string> log;
     int32_t found = 0;     // lookups that reached a leaf
     int32_t committed = 0; // commits that went through
+    bool flat = false;     // the tables' family
 
     int32_t pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); }
     // Mostly a name the table's rows have, else one of the pool or one that no node has.
@@ -172,7 +188,11 @@ struct session {
         const int32_t* el = elements(&count, &ref);
         const std::string head = at + nm + ref;
         const bool one = pick(2) == 0;
-        switch (pick(22)) {
+        int32_t what = pick(22);
+        // Value references end the build state until a new root: in the flat family most of
+        // them become sets, so that Integer sets meet trees as the rows build them.
+        if (flat && (what == 3 || what == 4 || what == 18) && pick(10) != 0) what = 6;
+        switch (what) {
         case 0:
         case 1:
         case 2: {
@@ -248,7 +268,7 @@ struct session {
             const uint32_t seed = static_cast<uint32_t>(rng());
             const bool valid = pick(3) != 0;
             const vartab_handle edited =
-                make_table(table_of(table)->table_id, generate(seed, valid));
+                make_table(table_of(table)->table_id, generate(seed, valid, flat));
             const int32_t result = vartab_commit(table, edited);
             if (result == VARTAB_NOT_COMMITTED) vartab_destroy(edited);
             if (result == VARTAB_COMMITTED) ++committed;
@@ -332,7 +352,7 @@ struct outcome {
 };
 
 // pad: the elements of a Real array over the outlets that ends every table (0: none).
-outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad = 0) {
+outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad, bool flat) {
     vartab_set_lookup_mode(mode);
     hook_recorder::answer(VARTAB_DIM_OUTLET, pad);
     hook_recorder::answer(VARTAB_DIM_COMPONENTS, 2);
@@ -340,10 +360,11 @@ outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad = 0) {
     hook_recorder::clear();
     session s;
     s.rng.seed(seed);
+    s.flat = flat;
     int32_t most_leaves = 0;
     for (uint32_t k = 0; k < 3; ++k) {
         const uint32_t own = seed * 3 + k;
-        std::vector<row_spec> rows = generate(own, false);
+        std::vector<row_spec> rows = generate(own, false, flat);
         if (pad > 0) rows.push_back({"PAD", R, VARTAB_DIM_OUTLET, 0, 2});
         s.tables.push_back(live_table(own, rows, 5 + static_cast<int32_t>(k)));
         EXPECT_NE(s.tables.back(), 0u);
@@ -367,12 +388,12 @@ outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad = 0) {
 
 // Runs the seeds 1..tables in both modes and compares their lines; answers the plain runs'
 // totals (most_leaves: how many runs had a table above eager_index_leaves).
-outcome compare_modes(int32_t tables, int32_t steps, int32_t pad) {
+outcome compare_modes(int32_t tables, int32_t steps, int32_t pad, bool flat = false) {
     outcome total;
     for (uint32_t seed = 1; seed <= static_cast<uint32_t>(tables); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN, pad);
-        const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED, pad);
+        const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN, pad, flat);
+        const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED, pad, flat);
         for (size_t i = 0; i < plain.log.size() && i < indexed.log.size(); ++i) {
             EXPECT_EQ(indexed.log[i], plain.log[i]) << "line " << i;
             if (indexed.log[i] != plain.log[i]) return total;
@@ -407,6 +428,16 @@ TEST_P(LookupIndex, TreesIndexedOnFirstUseAnswerAsThePlainSearch) {
     const int32_t steps = relocating ? 100 : 400;
     const outcome total = compare_modes(tables, steps, 150);
     EXPECT_EQ(total.most_leaves, tables);
+    EXPECT_GT(total.found, tables * steps / 25);
+}
+
+// Tables with every variable at the top (Struct arrays of scalars aside), where most Integer
+// sets that change a count rebuild only the arrays they dimension.
+TEST_P(LookupIndex, TablesWithEveryVariableAtTheTopAnswerAsThePlainSearch) {
+    const bool relocating = GetParam() == checking_alloc::mode::relocating;
+    const int32_t tables = relocating ? 10 : 40;
+    const int32_t steps = relocating ? 300 : 1000;
+    const outcome total = compare_modes(tables, steps, 0, true);
     EXPECT_GT(total.found, tables * steps / 25);
 }
 

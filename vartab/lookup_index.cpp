@@ -415,6 +415,7 @@ lookup_index* build_index(vartab_handle table) {
     walk(root, &w, fill, check_counters);
     ix->positions_ok = w.counters_exact;
     ix->n_hosts = w.n_hosts;
+    ix->n_nodes = w.n_pre;
     work_free(counting.names);
     return ix;
 }

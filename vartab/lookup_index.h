@@ -90,6 +90,7 @@ struct lookup_index {
     uint32_t node_mask, name_mask, child_mask;
     int32_t nodes_at, names_at, children_at, elements_at, hosts_at;
     int32_t n_hosts; // arrays whose count the host answers, in pre-order
+    int32_t n_nodes; // nodes of the indexed tree, the root included
     // The state of the table's last full synchronisation: clean when it completed, found no
     // NaN, and left at most max_dirty_slots changed flags set (listed in dirty).
     int32_t sync_clean;

@@ -6,6 +6,10 @@
 // host answers: so the host is asked the same questions in the same order, and only when an
 // answer differs from the array's count does the rebuild run, replaying the answers already
 // given so that the host hears every question once, as on the plain road.
+//
+// A new count of an Integer at the top of the tree whose arrays are at the top too, of values
+// or of Structs of plain members, changes nothing in that build but those arrays: then only
+// they are rebuilt, and the synchronisation runs as on the plain road.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
@@ -47,6 +51,59 @@ int32_t first_host_at(const lookup_index* ix, int32_t pre) {
     return lo;
 }
 
+// The most arrays one Integer may dimension for its set to rebuild only them.
+constexpr int32_t max_dependents = 16;
+
+// The arrays a build from the root changes when the Integer leaf at the top of the tree takes
+// a new count: the nodes of the rows after the leaf's row that its row dimensions.
+struct dependents {
+    vartab_handle arrays[max_dependents];
+    int32_t positions[max_dependents];
+    int32_t n;
+};
+
+// A member of a Struct array whose elements a build makes and makes again without any other
+// effect: a Real or Char scalar, which records no count and asks the host nothing.
+bool plain_member(const var_row* r) {
+    return r->depth == 1 && r->dimension == VARTAB_DIM_SCALAR &&
+           (r->type == VARTAB_TYPE_REAL || r->type == VARTAB_TYPE_CHAR);
+}
+
+// Finds them for a leaf whose parent is the root, in a tree as the rows build it: the k-th row
+// of depth 0 then owns the root's k-th child. They are arrays at the top, of values or of
+// Structs whose members are all plain. False when that build could change more (another row
+// that the leaf's row dimensions, a Struct array with other members, too many arrays) or the
+// tree does not pair with the rows.
+bool find_dependents(vartab_handle table, vartab_handle leaf, dependents* d) {
+    const var_table* t = table_of(table);
+    d->n = 0;
+    vartab_handle child = node_of(t->root)->first_child;
+    bool found = false, members_checked = false;
+    int32_t id = 0;
+    for (int32_t pos = 0; pos < t->row_count; ++pos) {
+        const var_row* r = row_of(row_at(t, pos));
+        const bool counted = found && r->dimension == id;
+        if (r->depth != 0) {
+            if (counted || (members_checked && !plain_member(r))) return false;
+            continue;
+        }
+        members_checked = false;
+        if (child == 0) return false;
+        if (child == leaf) {
+            if (r->type != VARTAB_TYPE_INTEGER || r->dimension != VARTAB_DIM_SCALAR) return false;
+            found = true;
+            id = r->id;
+        } else if (counted) {
+            if (node_of(child)->is_value || d->n == max_dependents) return false;
+            members_checked = r->type == VARTAB_TYPE_STRUCT;
+            d->arrays[d->n] = child;
+            d->positions[d->n++] = pos;
+        }
+        child = node_of(child)->next;
+    }
+    return found && child == 0;
+}
+
 // The rebuild of the plain road, with the answers the host already gave replayed.
 int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf) {
     replay.used = 0;
@@ -78,7 +135,23 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     const var_node* n = node_of(leaf);
     if (e == nullptr || !n->is_value || n->u.leaf.kind != VARTAB_TYPE_INTEGER) return false;
     const bool unchanged = n->u.leaf.has_value && n->u.leaf.value.i32 == v;
-    if (!unchanged && e->counts) return false;
+    const int32_t count = v < 0 ? 0 : v;
+    dependents d;
+    d.n = 0;
+    if (!unchanged && e->counts) {
+        if (n->parent != t->root || !find_dependents(table, leaf, &d)) return false;
+        // Arrays that have that many elements already are left as they are.
+        int32_t kept = 0;
+        for (int32_t i = 0; i < d.n; ++i) {
+            const node_entry* a = index_entry(ix, d.arrays[i]);
+            if (a == nullptr) return false;
+            if (a->elements_n != count) {
+                d.arrays[kept] = d.arrays[i];
+                d.positions[kept++] = d.positions[i];
+            }
+        }
+        d.n = kept;
+    }
 
     // The rebuild starts at the parent, or at the array of a parent that is an element.
     vartab_handle start = n->parent;
@@ -122,6 +195,21 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
         return true;
     }
     replay.n = 0;
+    if (d.n > 0) {
+        // The arrays of the new count alone are rebuilt; then the synchronisation of the plain
+        // road.
+        *rebuilt = true;
+        const int64_t nodes =
+            static_cast<const lookup_index*>(deref(table_of(table)->index))->n_nodes;
+        const int32_t built = resize_top_arrays(table, d.arrays, d.positions, d.n, count, nodes);
+        if (built == VARTAB_BUILD_REFUSED) {
+            *result = built; // the caller undoes it, as the plain road
+            return true;
+        }
+        const int32_t synced = vartab_sync_slots(table);
+        *result = built == 0 && synced == 0 ? 0 : -1;
+        return true;
+    }
     // Nothing to rebuild: the tree stays as built, and only the leaf's slot may differ.
     *result = push_after_set(table, leaf, j, nullptr);
     return true;

@@ -241,6 +241,33 @@ int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor
     return refused ? VARTAB_BUILD_REFUSED : result;
 }
 
+} // extern "C"
+
+namespace vartab_detail {
+
+int32_t resize_top_arrays(vartab_handle table, const vartab_handle* arrays,
+                          const int32_t* positions, int32_t n, int32_t count, int64_t nodes) {
+    table_shape_changed(table);
+    build_ctx c = {table, nullptr, nullptr, row_positions{}, nodes, 0};
+    // Their elements ask no count: neither row positions nor a count table are needed.
+    int32_t result = 0;
+    for (int32_t i = 0; i < n && result == 0; ++i) {
+        const vartab_handle row = row_at(table_of(table), positions[i]);
+        node_of(arrays[i])->dim_code = row_of(row)->dimension;
+        result = build_elements(&c, arrays[i], row, count, positions[i]);
+    }
+    table_shape_changed(table);
+    if (result == 0)
+        mark_as_built(table);
+    else
+        clear_as_built(table);
+    return c.refused ? VARTAB_BUILD_REFUSED : result;
+}
+
+} // namespace vartab_detail
+
+extern "C" {
+
 vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vartab_handle parent,
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position) {
