@@ -131,15 +131,15 @@ int32_t init_structure(vartab_handle node, const char* name, int32_t dim_code,
 int32_t fill_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind, int32_t io,
                   vartab_handle parent);
 
-// What a build from the root does to arrays at the top of the tree that one Integer row
-// dimensions, when nothing else in the tree would change (their elements record no count and
-// ask the host nothing): arrays[i], the node of the row at positions[i] (in row order), gets
-// count elements and has them made again as a build makes them; the table's shape moves on
-// and its build state is as such a build leaves it. nodes: the nodes of the tree now, the
-// budget's start. Answers as vartab_build_tree: 0, -1 (memory; the arrays before it are done,
-// the one that failed keeps what it had made) or VARTAB_BUILD_REFUSED.
-int32_t resize_top_arrays(vartab_handle table, const vartab_handle* arrays,
-                          const int32_t* positions, int32_t n, int32_t count, int64_t nodes);
+// What a build from the root does to arrays that one Integer row dimensions, when nothing else
+// in the tree would change (their elements record no count and ask the host nothing):
+// arrays[i], the node of the row at positions[i] (in row order), gets count elements and has
+// them made again as a build makes them; the table's shape moves on and its build state is as
+// such a build leaves it. nodes: the nodes of the tree now, the budget's start. Answers as
+// vartab_build_tree: 0, -1 (memory; the arrays before it are done, the one that failed keeps
+// what it had made) or VARTAB_BUILD_REFUSED.
+int32_t resize_counted_arrays(vartab_handle table, const vartab_handle* arrays,
+                              const int32_t* positions, int32_t n, int32_t count, int64_t nodes);
 
 // vartab_count_slots without any note in the table's derived state (the synchronisation's own).
 void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work);
