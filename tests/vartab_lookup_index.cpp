@@ -35,7 +35,7 @@ struct generator {
     std::vector<row_spec> rows;
     std::vector<int32_t> integer_rows; // ids (= positions) of Integer scalars so far
     bool unique;
-    bool flat; // every variable at the top, but for the members of Struct arrays
+    bool flat; // Structs only of scalars, or of an Integer and the arrays it dimensions
     size_t next_unique = 0;
 
     int32_t pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); }
@@ -53,12 +53,18 @@ struct generator {
         }
         return integer_rows[static_cast<size_t>(pick(static_cast<int32_t>(integer_rows.size())))];
     }
+    void counted_members(int32_t depth);
     void variables(int32_t depth, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
             const char* n = name();
             if (n == nullptr) return;
             const int32_t io = 1 + pick(3);
             const int32_t what = pick(depth < 3 && !flat ? 10 : 7);
+            if (flat && depth < 2 && pick(6) == 0) { // a Struct with a count of its own
+                rows.push_back({n, S, SC, depth, io});
+                counted_members(depth + 1);
+                continue;
+            }
             if (flat && pick(5) == 0) { // a Struct array of scalars, now and then not only plain
                 rows.push_back({n, S, dimension(), depth, io});
                 for (int32_t m = 1 + pick(3); m > 0; --m) {
@@ -87,6 +93,39 @@ struct generator {
         }
     }
 };
+
+// The members of a Struct in the flat family: an Integer, then arrays it dimensions, scalars,
+// now and then a Struct of the same kind one level down or an array by another Integer.
+void generator::counted_members(int32_t depth) {
+    const char* n = name();
+    if (n == nullptr) return;
+    const int32_t own = static_cast<int32_t>(rows.size());
+    rows.push_back({n, I, SC, depth, 1 + pick(3)});
+    if (pick(2) == 0) integer_rows.push_back(own); // arrays elsewhere may name it too
+    for (int32_t m = 1 + pick(4); m > 0; --m) {
+        const char* mn = name();
+        if (mn == nullptr) return;
+        const int32_t io = 1 + pick(3);
+        const int32_t what = pick(8);
+        if (what < 3) {
+            rows.push_back({mn, pick(3), own, depth, io});
+        } else if (what == 3) {
+            rows.push_back({mn, S, own, depth, io});
+            for (int32_t k = 1 + pick(2); k > 0; --k) {
+                const char* kn = name();
+                if (kn == nullptr) return;
+                rows.push_back({kn, pick(6) == 0 ? I : 1 + pick(2), SC, depth + 1, io});
+            }
+        } else if (what == 4 && depth < 2) {
+            rows.push_back({mn, S, SC, depth, io});
+            counted_members(depth + 1);
+        } else if (what == 5) {
+            rows.push_back({mn, pick(3), dimension(), depth, io});
+        } else {
+            rows.push_back({mn, pick(3), SC, depth, io});
+        }
+    }
+}
 
 std::vector<row_spec> generate(uint32_t seed, bool unique, bool flat = false) {
     generator g{std::mt19937(seed), {}, {}, unique, flat};
@@ -431,9 +470,9 @@ TEST_P(LookupIndex, TreesIndexedOnFirstUseAnswerAsThePlainSearch) {
     EXPECT_GT(total.found, tables * steps / 25);
 }
 
-// Tables with every variable at the top (Struct arrays of scalars aside), where most Integer
-// sets that change a count rebuild only the arrays they dimension.
-TEST_P(LookupIndex, TablesWithEveryVariableAtTheTopAnswerAsThePlainSearch) {
+// Tables whose Integers mostly dimension arrays beside them (at the top, or in Structs of
+// their own), where most Integer sets that change a count rebuild only those arrays.
+TEST_P(LookupIndex, TablesWhoseCountsLieBesideTheirArraysAnswerAsThePlainSearch) {
     const bool relocating = GetParam() == checking_alloc::mode::relocating;
     const int32_t tables = relocating ? 10 : 40;
     const int32_t steps = relocating ? 300 : 1000;

@@ -18,8 +18,8 @@ using namespace vartab_detail;
 
 namespace {
 
-constexpr int32_t I = VARTAB_TYPE_INTEGER, R = VARTAB_TYPE_REAL, S = VARTAB_TYPE_STRUCT,
-                  SC = VARTAB_DIM_SCALAR;
+constexpr int32_t I = VARTAB_TYPE_INTEGER, R = VARTAB_TYPE_REAL, C = VARTAB_TYPE_CHAR,
+                  S = VARTAB_TYPE_STRUCT, SC = VARTAB_DIM_SCALAR;
 
 // K dimensions X; J dimensions nothing; F{P, Z(components)} is a Struct; Y is a last Real.
 const std::vector<row_spec> block_rows = {{"K", I, SC, 0}, {"J", I, SC, 0},
@@ -239,6 +239,48 @@ TEST_P(TableState, IntegerSetsRebuildOnlyWhatTheyChange) {
     EXPECT_EQ(per_mode[0][4],
               (hook_recorder::lines{"query 1 -2 -> 2", "notice 1 1 6", "store 1 1 4 null",
                                     "store 1 1 5 9.5", "store 1 0 1 9"}));
+}
+
+// N in S dimensions A and E, both beside it: a new N rebuilds those two alone and leaves the
+// tree as a whole build would, so a later set of K's held value needs no rebuild. When B,
+// outside S, is dimensioned by N too, the new N rebuilds S as the plain road does, and the set
+// of K that follows rebuilds the whole tree and gives B its new count, as the plain road does.
+TEST_P(TableState, ACountBesideItsArraysRebuildsThemAloneAndKeepsTheTreeWhole) {
+    const std::vector<row_spec> local = {{"K", I, SC, 0}, {"S", S, SC, 0}, {"N", I, SC, 1},
+                                         {"A", R, 2, 1},  {"E", S, 2, 1},  {"P", R, SC, 2},
+                                         {"T", C, SC, 2}, {"Y", R, SC, 0}};
+    std::vector<row_spec> outside = local;
+    outside.push_back({"B", R, 2, 0});
+    for (const bool beside : {true, false}) {
+        const std::vector<row_spec>* rows = beside ? &local : &outside;
+        SCOPED_TRACE(beside ? "beside" : "also outside");
+        std::vector<std::string> seen[2];
+        for (int32_t m = 0; m < 2; ++m) {
+            vartab_set_lookup_mode(m == 0 ? VARTAB_LOOKUP_PLAIN : VARTAB_LOOKUP_INDEXED);
+            const vartab_handle t = make_table(1, *rows);
+            table_guard g{t};
+            const int64_t ints[] = {1, 2};
+            const double reals[] = {1, 2, 3, 4, 5, 6, 7, 8};
+            ASSERT_EQ(vartab_rebuild_with_values(t, ints, reals), 0);
+            for (const auto& [name, v] : {std::pair{"N", 3}, {"K", 1}, {"N", 1}, {"K", 1}}) {
+                const uint64_t shape = table_of(t)->shape_gen;
+                hook_recorder::clear();
+                EXPECT_EQ(message(set_int(t, name, v)), "ok");
+                seen[m].push_back(std::string(name) + " " + std::to_string(v));
+                for (const std::string& line : hook_recorder::text_lines())
+                    seen[m].push_back(line);
+                seen[m].push_back(dump_tree(t) + " | " + dump_slots(t));
+                if (m == 1 && std::strcmp(name, "N") == 0) {
+                    EXPECT_EQ(tree_as_built(t), beside);
+                }
+                if (m == 1 && std::strcmp(name, "K") == 0) {
+                    EXPECT_EQ(table_of(t)->shape_gen != shape, !beside);
+                }
+            }
+        }
+        vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+        EXPECT_EQ(seen[1], seen[0]);
+    }
 }
 
 // Rows edited through the library after the last whole build: the next Integer set, even of

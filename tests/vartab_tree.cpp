@@ -309,6 +309,19 @@ TEST_P(Tree, NodesOfTheirOwnKind) {
     vartab_free_tree(array);
 }
 
+// Element names are the index in decimal, as "%d" writes it, across digit counts and signs.
+TEST_P(Tree, ElementsAreNamedByTheirIndexInDecimal) {
+    table_guard g{make_table(7, {{"A", R, SC, 0}})};
+    const vartab_handle row_a = row_at(table_of(g.table), 0);
+    for (const int32_t index :
+         {0, 7, 9, 10, 99, 100, 12345, 999999999, 1000000000, INT32_MAX, -2, -10, INT32_MIN}) {
+        const vartab_handle elem = vartab_new_node(row_a, 0, index);
+        ASSERT_NE(elem, 0u);
+        EXPECT_EQ(static_cast<const char*>(deref(node_of(elem)->name)), std::to_string(index));
+        vartab_free_tree(elem);
+    }
+}
+
 TEST_P(Tree, FreeOfAMiddleNodeReleasesTheRestOfTheChain) {
     hook_recorder::answer(VARTAB_DIM_INLET, 4);
     table_guard g{make_table(7, {{"X", C, VARTAB_DIM_INLET, 0}})};

@@ -34,13 +34,10 @@ void end_name(char* name) {
 
 } // namespace
 
-extern "C" void vartab_set_config_cell(vartab_handle table, int32_t row_position, int32_t column,
-                                       int32_t value) {
-    // The packing is asked for every cell: the answer belongs to the host, not to the table.
-    const int32_t low_byte_position = vartab_hooks()->size_query(0, VARTAB_PACKING_QUERY);
-    var_row* r = row_of(row_at(table_of(table), row_position));
-    if (r != nullptr) rows_changed(table);
-    if (r == nullptr || column < 0 || column > 7) return;
+namespace vartab_detail {
+
+void store_config_cell(var_row* r, int32_t column, int32_t value, int32_t low_byte_position) {
+    if (column < 0 || column > 7) return;
     if (column < name_cells) {
         store_name_cell(r->name, column, value, low_byte_position);
         if (column == name_cells - 1) end_name(r->name);
@@ -60,4 +57,16 @@ extern "C" void vartab_set_config_cell(vartab_handle table, int32_t row_position
         r->io = value;
         break;
     }
+}
+
+} // namespace vartab_detail
+
+extern "C" void vartab_set_config_cell(vartab_handle table, int32_t row_position, int32_t column,
+                                       int32_t value) {
+    // The packing is asked for every cell: the answer belongs to the host, not to the table.
+    const int32_t low_byte_position = vartab_hooks()->size_query(0, VARTAB_PACKING_QUERY);
+    var_row* r = row_of(row_at(table_of(table), row_position));
+    if (r == nullptr) return;
+    rows_changed(table);
+    store_config_cell(r, column, value, low_byte_position);
 }

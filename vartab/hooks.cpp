@@ -27,12 +27,12 @@ void default_value_store(int32_t, int32_t, int32_t, const void*) {}
 
 } // namespace
 
-void* vartab_detail::identity_deref(vartab_handle block) {
+void* vartab_detail::handle_address(vartab_handle block) {
     return reinterpret_cast<void*>(block);
 }
 
 host_hooks vartab_detail::hooks_in_force = {default_alloc,      default_free,
-                                            identity_deref,     default_realloc,
+                                            handle_address,     default_realloc,
                                             default_size_query, default_slot_count_notice,
                                             default_value_store};
 

@@ -16,12 +16,13 @@ namespace vartab_detail {
 // at every call.
 extern host_hooks hooks_in_force;
 
-// The default deref: a handle is the block's address.
-void* identity_deref(vartab_handle block);
+// The default deref hook: a handle from the default alloc is the block's address.
+void* handle_address(vartab_handle block);
 
-// While the default deref is in force, a handle is read as the address without a call.
+// Every record is reached through here, so the default hook is answered without its call; a
+// replaced hook is called for every handle.
 inline void* deref(vartab_handle h) {
-    if (hooks_in_force.deref == identity_deref) return reinterpret_cast<void*>(h);
+    if (hooks_in_force.deref == handle_address) return reinterpret_cast<void*>(h); // 0: null
     return h ? hooks_in_force.deref(h) : nullptr;
 }
 inline var_table* table_of(vartab_handle h) {
@@ -91,6 +92,10 @@ struct row_name {
 };
 row_name name_of_row(const var_row* r);
 
+// Stores one answer of a configuration function into the row, as vartab_set_config_cell does
+// once it has the host's low-byte position; a column outside 0..7 stores nothing.
+void store_config_cell(var_row* r, int32_t column, int32_t value, int32_t low_byte_position);
+
 // Length of a node's name or text block (the text and its NUL).
 int32_t text_block_size(vartab_handle text);
 
@@ -108,35 +113,9 @@ bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 
 // Compares a leaf with its slot as a synchronisation does (equal: both without a value, or the
 // same kind and value; integers and doubles as numbers, so a NaN is never equal; texts by
-// handle). refresh_slot: equal, changed 0; otherwise changed 1 and the slot takes the leaf's
-// has_value and, when it has one, its kind and value. Answers changed. Inline: a set by name
-// runs it once per call.
-inline int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
-    if (!leaf->u.leaf.has_value && !s->has_value) return 1;
-    if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
-    switch (leaf->u.leaf.kind) {
-    case VARTAB_TYPE_INTEGER:
-        return leaf->u.leaf.value.i32 == s->value.i32;
-    case VARTAB_TYPE_REAL:
-        return leaf->u.leaf.value.real == s->value.real; // a NaN is never equal
-    default:
-        return leaf->u.leaf.value.text == s->value.text;
-    }
-}
-
-inline int32_t refresh_slot(const var_node* leaf, value_slot* s) {
-    if (leaf_equals_slot(leaf, s)) {
-        s->changed = 0;
-        return 0;
-    }
-    s->changed = 1;
-    s->has_value = leaf->u.leaf.has_value;
-    if (leaf->u.leaf.has_value) {
-        s->kind = leaf->u.leaf.kind;
-        s->value = leaf->u.leaf.value;
-    }
-    return 1;
-}
+// handle). Equal: changed 0. Otherwise changed 1 and the slot takes the leaf's has_value and,
+// when it has one, its kind and value. Answers changed.
+int32_t refresh_slot(const var_node* leaf, value_slot* s);
 
 // Puts a size query in force unconditionally (null: the default) and answers the one before.
 vartab_size_query_fn replace_size_query(vartab_size_query_fn query);
@@ -152,18 +131,25 @@ int32_t init_structure(vartab_handle node, const char* name, int32_t dim_code,
 int32_t fill_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_t kind, int32_t io,
                   vartab_handle parent);
 
-// What a build from the root does to arrays at the top of the tree that one Integer row
-// dimensions, when nothing else in the tree would change (their elements record no count and
-// ask the host nothing): arrays[i], the node of the row at positions[i] (in row order), gets
-// count elements and has them made again as a build makes them; the table's shape moves on
-// and its build state is as such a build leaves it. nodes: the nodes of the tree now, the
-// budget's start. Answers as vartab_build_tree: 0, -1 (memory; the arrays before it are done,
-// the one that failed keeps what it had made) or VARTAB_BUILD_REFUSED.
-int32_t resize_top_arrays(vartab_handle table, const vartab_handle* arrays,
-                          const int32_t* positions, int32_t n, int32_t count, int64_t nodes);
+// What a build from the root does to arrays that one Integer row dimensions, when nothing else
+// in the tree would change (their elements record no count and ask the host nothing):
+// arrays[i], the node of the row at positions[i] (in row order), gets count elements and has
+// them made again as a build makes them; the table's shape moves on and its build state is as
+// such a build leaves it. nodes: the nodes of the tree now, the budget's start. Answers as
+// vartab_build_tree: 0, -1 (memory; the arrays before it are done, the one that failed keeps
+// what it had made) or VARTAB_BUILD_REFUSED.
+int32_t resize_counted_arrays(vartab_handle table, const vartab_handle* arrays,
+                              const int32_t* positions, int32_t n, int32_t count, int64_t nodes);
 
 // vartab_count_slots without any note in the table's derived state (the synchronisation's own).
 void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work);
+// The same for a count whose arrays were grown beforehand: grown[k], when 0 or more, is the
+// length kind k's array now has; its slots from the table's slot count on are filled as new.
+void count_slots_grown(vartab_handle node, vartab_handle table, slot_work* work,
+                       const int32_t* grown);
+// The value leaves of each kind below a structure node, as a count numbers them (kinds other
+// than 0, 1, 2 left out); answers their sum.
+int64_t leaves_by_kind(vartab_handle node, int32_t counts[VARTAB_KINDS]);
 
 // 1 when the row's own node is a value leaf (scalar, not a Struct).
 inline int32_t row_is_value(const var_row* r) {

@@ -54,12 +54,15 @@
 //          AS_BUILT                       the tree is exactly what a build from the rows gives
 //                                         with the current values (host counts aside): set by a
 //                                         complete build from the root (mark_as_built), kept by
-//                                         an Integer set that changes no count
+//                                         an Integer set that changes no count, and set again
+//                                         by one whose count changes only arrays beside it
+//                                         (resize_counted_arrays)
 //          AS_BUILT -> UNKNOWN            any other build or shape change (a build from a node
 //                                         may leave arrays elsewhere behind the counts it met),
 //                                         rows edited (rows_changed), references
 //                                         EXPOSED
-//     Only AS_BUILT lets an Integer set skip the rebuild under its parent (lookup_set_int.cpp).
+//     Only AS_BUILT lets an Integer set skip the rebuild under its parent, or rebuild only the
+//     arrays it dimensions (lookup_set_int.cpp).
 //
 // Nothing here is process-wide: a node operation that does not know its table marks the root of
 // the tree the node hangs in (its n_leaves, which only the counters' own walk reads), and the

@@ -7,9 +7,10 @@
 // answer differs from the array's count does the rebuild run, replaying the answers already
 // given so that the host hears every question once, as on the plain road.
 //
-// A new count of an Integer at the top of the tree whose arrays are at the top too, of values
-// or of Structs of plain members, changes nothing in that build but those arrays: then only
-// they are rebuilt, and the synchronisation runs as on the plain road.
+// A new count of an Integer whose arrays are its siblings after it, of values or of Structs of
+// plain members, under a way of Structs that are no arrays, changes nothing in that rebuild but
+// those arrays, and leaves the tree as a build from the root would: then only they are
+// rebuilt, and the synchronisation runs as on the plain road.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
@@ -54,46 +55,94 @@ int32_t first_host_at(const lookup_index* ix, int32_t pre) {
 // The most arrays one Integer may dimension for its set to rebuild only them.
 constexpr int32_t max_dependents = 16;
 
-// The arrays a build from the root changes when the Integer leaf at the top of the tree takes
-// a new count: the nodes of the rows after the leaf's row that its row dimensions.
+// The arrays a build from the root changes when an Integer leaf takes a new count: the nodes
+// of the rows after the leaf's row that its row dimensions.
 struct dependents {
     vartab_handle arrays[max_dependents];
     int32_t positions[max_dependents];
     int32_t n;
 };
 
-// A member of a Struct array whose elements a build makes and makes again without any other
-// effect: a Real or Char scalar, which records no count and asks the host nothing.
-bool plain_member(const var_row* r) {
-    return r->depth == 1 && r->dimension == VARTAB_DIM_SCALAR &&
+// A member of a Struct array (at that depth) whose elements a build makes and makes again
+// without any other effect: a Real or Char scalar, which records no count and asks the host
+// nothing.
+bool plain_member(const var_row* r, int32_t depth) {
+    return r->depth == depth && r->dimension == VARTAB_DIM_SCALAR &&
            (r->type == VARTAB_TYPE_REAL || r->type == VARTAB_TYPE_CHAR);
 }
 
-// Finds them for a leaf whose parent is the root, in a tree as the rows build it: the k-th row
-// of depth 0 then owns the root's k-th child. They are arrays at the top, of values or of
-// Structs whose members are all plain. False when that build could change more (another row
-// that the leaf's row dimensions, a Struct array with other members, too many arrays) or the
-// tree does not pair with the rows.
+// The way from the top down to the leaf (the leaf last) when every structure on it is a Struct
+// that is no array and no element, so that each node on it is the one node of its row: its
+// length, or -1.
+int32_t way_down(vartab_handle root, vartab_handle leaf, vartab_handle* way) {
+    int32_t n = 0;
+    for (vartab_handle h = leaf; h != root; h = node_of(h)->parent) {
+        if (h == 0 || n > VARTAB_MAX_DEPTH) return -1;
+        const var_node* x = node_of(h);
+        if (x->dim_code != VARTAB_DIM_SCALAR || (h != leaf && x->is_value)) return -1;
+        way[n++] = h;
+    }
+    for (int32_t a = 0, b = n - 1; a < b; ++a, --b) {
+        const vartab_handle h = way[a];
+        way[a] = way[b];
+        way[b] = h;
+    }
+    return n;
+}
+
+// Finds them in a tree as the rows build it, where within a Struct that is no array the k-th
+// row one level down owns the k-th child. They must all be the leaf's siblings after it: arrays
+// of values, or of Structs whose members are all plain. Then a build from the leaf's parent,
+// the plain road, changes those arrays alone, and leaves the tree as a build from the root
+// would. False otherwise (another row that the leaf's row dimensions, a Struct array with
+// other members, an array or element on the way, too many arrays), or when the tree does not
+// pair with the rows.
 bool find_dependents(vartab_handle table, vartab_handle leaf, dependents* d) {
     const var_table* t = table_of(table);
     d->n = 0;
+    vartab_handle way[VARTAB_MAX_DEPTH + 2];
+    const int32_t steps = way_down(t->root, leaf, way);
+    if (steps < 1) return false;
+    // Down the way: the rows of depth level in the range of the structure above pair with its
+    // children, until the one of the way.
+    int32_t level = 0, pos = 0;
     vartab_handle child = node_of(t->root)->first_child;
-    bool found = false, members_checked = false;
-    int32_t id = 0;
-    for (int32_t pos = 0; pos < t->row_count; ++pos) {
+    for (;; ++pos) {
+        if (pos == t->row_count) return false;
         const var_row* r = row_of(row_at(t, pos));
-        const bool counted = found && r->dimension == id;
-        if (r->depth != 0) {
-            if (counted || (members_checked && !plain_member(r))) return false;
+        if (r->depth < level) return false; // the structure ended first
+        if (r->depth > level) continue;
+        if (child == 0) return false;
+        if (child != way[level]) {
+            child = node_of(child)->next;
+            continue;
+        }
+        if (level == steps - 1) break;
+        if (r->type != VARTAB_TYPE_STRUCT || r->dimension != VARTAB_DIM_SCALAR) return false;
+        child = node_of(child)->first_child;
+        ++level;
+    }
+    const var_row* own = row_of(row_at(t, pos));
+    if (own->type != VARTAB_TYPE_INTEGER || own->dimension != VARTAB_DIM_SCALAR) return false;
+    const int32_t id = own->id;
+    // After the leaf's row: the rest of its parent's rows, whose rows of the leaf's depth pair
+    // with its later siblings, then the rows after them, which must not name it.
+    child = node_of(child)->next;
+    bool inside = true, members_checked = false;
+    for (++pos; pos < t->row_count; ++pos) {
+        const var_row* r = row_of(row_at(t, pos));
+        const bool counted = r->dimension == id;
+        if (inside && r->depth < level) {
+            if (child != 0) return false;
+            inside = false;
+        }
+        if (!inside || r->depth > level) {
+            if (counted || (inside && members_checked && !plain_member(r, level + 1))) return false;
             continue;
         }
         members_checked = false;
         if (child == 0) return false;
-        if (child == leaf) {
-            if (r->type != VARTAB_TYPE_INTEGER || r->dimension != VARTAB_DIM_SCALAR) return false;
-            found = true;
-            id = r->id;
-        } else if (counted) {
+        if (counted) {
             if (node_of(child)->is_value || d->n == max_dependents) return false;
             members_checked = r->type == VARTAB_TYPE_STRUCT;
             d->arrays[d->n] = child;
@@ -101,7 +150,7 @@ bool find_dependents(vartab_handle table, vartab_handle leaf, dependents* d) {
         }
         child = node_of(child)->next;
     }
-    return found && child == 0;
+    return !inside || child == 0;
 }
 
 // The rebuild of the plain road, with the answers the host already gave replayed.
@@ -139,7 +188,7 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     dependents d;
     d.n = 0;
     if (!unchanged && e->counts) {
-        if (n->parent != t->root || !find_dependents(table, leaf, &d)) return false;
+        if (!find_dependents(table, leaf, &d)) return false;
         // Arrays that have that many elements already are left as they are.
         int32_t kept = 0;
         for (int32_t i = 0; i < d.n; ++i) {
@@ -201,7 +250,8 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
         *rebuilt = true;
         const int64_t nodes =
             static_cast<const lookup_index*>(deref(table_of(table)->index))->n_nodes;
-        const int32_t built = resize_top_arrays(table, d.arrays, d.positions, d.n, count, nodes);
+        const int32_t built =
+            resize_counted_arrays(table, d.arrays, d.positions, d.n, count, nodes);
         if (built == VARTAB_BUILD_REFUSED) {
             *result = built; // the caller undoes it, as the plain road
             return true;

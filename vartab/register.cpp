@@ -1,6 +1,7 @@
 // Registration of a configuration function: its rows are read by the call protocol of the
 // host's Fortran convention and become a live table with initial values.
 #include "vartab/internal.h"
+#include "vartab/lookup_index.h"
 
 using namespace vartab_detail;
 
@@ -55,12 +56,21 @@ extern "C" int64_t vartab_register_config(vartab_config_function function, int32
             vartab_destroy(table);
             return 0;
         }
+        // Each answer is followed by its packing query, as vartab_set_config_cell asks it; the
+        // row is written once all eight are in, through one lookup of its record.
+        int32_t answers[config_columns];
+        int32_t packings[config_columns];
         for (int64_t icol = 1; icol <= config_columns; ++icol) {
             int64_t scratch = nvars;
             const int64_t answer = ask(function, &scratch, icol, irow);
-            vartab_set_config_cell(table, position, static_cast<int32_t>(icol - 1),
-                                   static_cast<int32_t>(static_cast<uint32_t>(answer)));
+            answers[icol - 1] = static_cast<int32_t>(static_cast<uint32_t>(answer));
+            packings[icol - 1] = vartab_hooks()->size_query(0, VARTAB_PACKING_QUERY);
         }
+        var_row* r = row_of(row_at(table_of(table), position));
+        if (r == nullptr) continue;
+        rows_changed(table);
+        for (int32_t col = 0; col < config_columns; ++col)
+            store_config_cell(r, col, answers[col], packings[col]);
     }
     // A table whose tree could not be built completely is not handed out.
     if (vartab_rebuild_config(table, int_values, real_values) != 0) {

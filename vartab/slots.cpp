@@ -33,6 +33,51 @@ int32_t resize_slots(vartab_handle table, int32_t k, int32_t n, const slot_work_
     return 0;
 }
 
+// Trees of at most this many leaves are counted first and resized after, as always: their
+// sequence of allocations stays as it is.
+constexpr int64_t presize_leaves = 128;
+
+// When no kind has a slot array (a rebuild has just released them) and the tree is larger than
+// presize_leaves, gives each kind its array at the length the count will reach, in kind order and
+// at the sizes a resize after the count would ask, so that the count fills the new slots in place
+// rather than listing them on the work heap first. grown[k] is then that length, or -1 for a kind
+// left to the resize after the count; a kind whose array cannot be had is marked failed, so that
+// it lists nothing and keeps its empty array. Nothing runs between this and the count but the
+// alloc hook, so the count meets exactly these leaves.
+void presize_empty_kinds(vartab_handle table, slot_work* work, int32_t* grown) {
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k)
+        grown[k] = -1;
+    const var_table* t = table_of(table);
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k)
+        if (t->slots[k] != 0) return;
+    int32_t counts[VARTAB_KINDS];
+    if (leaves_by_kind(t->root, counts) <= presize_leaves) return;
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
+        if (counts[k] == 0) continue;
+        const vartab_handle array =
+            counts[k] <= INT32_MAX / slot_size ? hook_alloc(counts[k] * slot_size) : 0;
+        if (array == 0) {
+            work->kinds[k].failed = 1;
+            continue;
+        }
+        table_of(table)->slots[k] = array; // its count stays 0 until the host is told
+        grown[k] = counts[k];
+    }
+}
+
+// A grown array whose length the count did not reach (which only a tree changed between the
+// two walks could cause) is given back, and its kind counts as failed: it keeps its empty array
+// and tells the host nothing this time, like any kind that could not be resized.
+void keep_grown_that_fit(vartab_handle table, slot_work* work, int32_t* grown) {
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
+        if (grown[k] < 0 || work->kinds[k].count == grown[k]) continue;
+        hook_free(table_of(table)->slots[k], grown[k] * slot_size);
+        table_of(table)->slots[k] = 0;
+        grown[k] = -1;
+        work->kinds[k].failed = 1;
+    }
+}
+
 void store(int32_t table_id, int32_t k, int32_t j, const void* value) {
     vartab_hooks()->value_store(table_id, k, j, value);
 }
@@ -64,9 +109,13 @@ int32_t vartab_sync_slots(vartab_handle table) {
     table_values_changed(table); // changed flags and slot values are rewritten by the count
     slot_work work;
     std::memset(&work, 0, sizeof work);
-    count_slots_below(table_of(table)->root, table, &work);
+    int32_t grown[VARTAB_KINDS];
+    presize_empty_kinds(table, &work, grown);
+    count_slots_grown(table_of(table)->root, table, &work, grown);
     note_counted(table);
     const uint64_t counted_at = table_of(table)->shape_gen;
+
+    keep_grown_that_fit(table, &work, grown);
 
     int32_t result = 0;
     const int32_t id = table_of(table)->table_id;
@@ -77,7 +126,8 @@ int32_t vartab_sync_slots(vartab_handle table) {
         int32_t length = m;
         if (n != m) {
             // Resized before the notice, so that a failed resize tells the host nothing.
-            if (w->failed || resize_slots(table, k, n, w) != 0) {
+            // A kind grown before the count is already at n.
+            if (grown[k] < 0 && (w->failed || resize_slots(table, k, n, w) != 0)) {
                 result = -1;
             } else {
                 table_of(table)->slot_counts[k] = n;

@@ -26,6 +26,14 @@ void add_counters(var_node* to, const var_node* from) {
     to->u.st.n_char += from->u.st.n_char;
 }
 
+// A slot as a new leaf gives it: changed, with the leaf's kind and value.
+void fill_new_slot(value_slot* s, const var_node* leaf) {
+    s->changed = 1;
+    s->kind = leaf->u.leaf.kind;
+    s->has_value = leaf->u.leaf.has_value;
+    s->value = leaf->u.leaf.value;
+}
+
 // Records a leaf that lies beyond its kind's array. A list that cannot grow marks the kind
 // failed: the synchronisation then keeps that kind's length for this time.
 void record_new_slot(slot_work_list* w, const var_node* leaf) {
@@ -44,24 +52,29 @@ void record_new_slot(slot_work_list* w, const var_node* leaf) {
         w->new_slots = static_cast<value_slot*>(grown);
         w->cap_new = cap;
     }
-    value_slot* s = &w->new_slots[w->n_new++];
-    s->changed = 1;
-    s->kind = leaf->u.leaf.kind;
-    s->has_value = leaf->u.leaf.has_value;
-    s->value = leaf->u.leaf.value;
+    fill_new_slot(&w->new_slots[w->n_new++], leaf);
 }
 
+// What the count sees of each kind's array: its slots, its length, and where the slots begin
+// that no leaf has had yet (those are filled, not compared).
+struct slot_arrays {
+    value_slot* slots[VARTAB_KINDS];
+    int32_t lengths[VARTAB_KINDS];
+    int32_t fresh_from[VARTAB_KINDS];
+};
+
 // Gives a leaf its slot and counts it in its parent. Leaves of an invalid kind get no slot.
-void count_leaf(const var_node* leaf, var_node* parent, value_slot* const* arrays,
-                const int32_t* lengths, slot_work* work) {
+void count_leaf(const var_node* leaf, var_node* parent, const slot_arrays* a, slot_work* work) {
     const int32_t k = leaf->u.leaf.kind;
     if (k < 0 || k >= VARTAB_KINDS) return;
     slot_work_list* w = &work->kinds[k];
     const int32_t j = w->count++;
-    if (j >= lengths[k]) {
+    if (j >= a->lengths[k]) {
         record_new_slot(w, leaf);
+    } else if (j >= a->fresh_from[k]) {
+        fill_new_slot(&a->slots[k][j], leaf);
     } else {
-        refresh_slot(leaf, &arrays[k][j]);
+        refresh_slot(leaf, &a->slots[k][j]);
     }
     parent->u.st.n_leaves += 1;
     if (k == VARTAB_TYPE_INTEGER) parent->u.st.n_int += 1;
@@ -76,15 +89,48 @@ void count_leaf(const var_node* leaf, var_node* parent, value_slot* const* array
 
 namespace vartab_detail {
 
-void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work) {
+static int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
+    if (!leaf->u.leaf.has_value && !s->has_value) return 1;
+    if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
+    switch (leaf->u.leaf.kind) {
+    case VARTAB_TYPE_INTEGER:
+        return leaf->u.leaf.value.i32 == s->value.i32;
+    case VARTAB_TYPE_REAL:
+        return leaf->u.leaf.value.real == s->value.real; // a NaN is never equal
+    default:
+        return leaf->u.leaf.value.text == s->value.text;
+    }
+}
+
+int32_t refresh_slot(const var_node* leaf, value_slot* s) {
+    if (leaf_equals_slot(leaf, s)) {
+        s->changed = 0;
+        return 0;
+    }
+    s->changed = 1;
+    s->has_value = leaf->u.leaf.has_value;
+    if (leaf->u.leaf.has_value) {
+        s->kind = leaf->u.leaf.kind;
+        s->value = leaf->u.leaf.value;
+    }
+    return 1;
+}
+
+} // namespace vartab_detail
+
+namespace vartab_detail {
+
+void count_slots_grown(vartab_handle node, vartab_handle table, slot_work* work,
+                       const int32_t* grown) {
     var_node* top = node_of(node);
     const var_table* t = table_of(table);
     if (top == nullptr || top->is_value || t == nullptr || work == nullptr) return;
-    value_slot* arrays[VARTAB_KINDS];
-    int32_t lengths[VARTAB_KINDS];
+    slot_arrays a;
     for (int k = 0; k < VARTAB_KINDS; ++k) {
-        lengths[k] = t->slots[k] != 0 ? t->slot_counts[k] : 0;
-        arrays[k] = slots_of(t->slots[k]);
+        a.lengths[k] = t->slots[k] != 0 ? t->slot_counts[k] : 0;
+        a.fresh_from[k] = a.lengths[k];
+        if (grown != nullptr && grown[k] >= 0) a.lengths[k] = grown[k];
+        a.slots[k] = slots_of(t->slots[k]);
     }
 
     zero_counters(top);
@@ -92,7 +138,7 @@ void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work)
     while (cur != 0) {
         var_node* n = node_of(cur);
         if (n->is_value) {
-            count_leaf(n, node_of(n->parent), arrays, lengths, work);
+            count_leaf(n, node_of(n->parent), &a, work);
         } else {
             zero_counters(n);
             if (n->first_child != 0) {
@@ -116,6 +162,37 @@ void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work)
             }
         }
     }
+}
+
+void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work) {
+    count_slots_grown(node, table, work, nullptr);
+}
+
+int64_t leaves_by_kind(vartab_handle node, int32_t counts[VARTAB_KINDS]) {
+    for (int k = 0; k < VARTAB_KINDS; ++k)
+        counts[k] = 0;
+    const var_node* top = node_of(node);
+    if (top == nullptr || top->is_value) return 0;
+    int64_t leaves = 0;
+    vartab_handle cur = top->first_child;
+    while (cur != 0) {
+        const var_node* n = node_of(cur);
+        if (n->is_value) {
+            const int32_t k = n->u.leaf.kind;
+            if (k >= 0 && k < VARTAB_KINDS) {
+                ++counts[k];
+                ++leaves;
+            }
+        } else if (n->first_child != 0) {
+            cur = n->first_child;
+            continue;
+        }
+        // Then the next sibling, or that of the nearest ancestor below node that has one.
+        while (n->next == 0 && n->parent != node)
+            n = node_of(n->parent);
+        cur = n->next;
+    }
+    return leaves;
 }
 
 } // namespace vartab_detail

@@ -245,8 +245,8 @@ int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor
 
 namespace vartab_detail {
 
-int32_t resize_top_arrays(vartab_handle table, const vartab_handle* arrays,
-                          const int32_t* positions, int32_t n, int32_t count, int64_t nodes) {
+int32_t resize_counted_arrays(vartab_handle table, const vartab_handle* arrays,
+                              const int32_t* positions, int32_t n, int32_t count, int64_t nodes) {
     table_shape_changed(table);
     build_ctx c = {table, nullptr, nullptr, row_positions{}, nodes, 0};
     // Their elements ask no count: neither row positions nor a count table are needed.

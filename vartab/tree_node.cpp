@@ -3,7 +3,6 @@
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
 
-#include <cstdio>
 #include <cstring>
 
 using namespace vartab_detail;
@@ -11,6 +10,22 @@ using namespace vartab_detail;
 namespace {
 
 constexpr int32_t node_size = static_cast<int32_t>(sizeof(var_node));
+
+// The index in decimal and a NUL (at most 12 bytes), as "%d" writes it: elements are named as
+// they are made, where a formatted print would cost the most of making a node.
+void decimal_text(int32_t index, char* out) {
+    char digits[10];
+    int32_t n = 0;
+    uint32_t v = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (index < 0) *out++ = '-';
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = digits[n - 1 - i];
+    out[n] = '\0';
+}
 
 } // namespace
 
@@ -82,7 +97,7 @@ vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t i
         std::memcpy(name, name_of_row(r).text, sizeof name);
         dim_code = dimension;
     } else {
-        std::snprintf(name, sizeof name, "%d", static_cast<int>(index));
+        decimal_text(index, name);
         dim_code = VARTAB_ELEMENT_NODE;
     }
 
