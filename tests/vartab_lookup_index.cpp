@@ -546,6 +546,49 @@ TEST_P(LookupIndex, AnIndexThatCannotBeHadLeavesLookupsExact) {
 
 // Nesting as deep as a tree may hold resolves in both searches; one level more is refused by
 // the build, which leaves no tree and leaks nothing.
+// Node operations can hang a chain deeper than any row gives below a Struct: the index of
+// such a tree, and of the Struct after it, answers every lookup as the plain search and the
+// plain count do.
+TEST_P(LookupIndex, AChainDeeperThanRowsGiveAnswersAsThePlainSearch) {
+    std::vector<std::string> seen[2];
+    for (int32_t m = 0; m < 2; ++m) {
+        vartab_set_lookup_mode(m == 0 ? VARTAB_LOOKUP_PLAIN : VARTAB_LOOKUP_INDEXED);
+        const vartab_handle t = make_table(1, {{"A", R, SC, 0},
+                                               {"D", S, SC, 0},
+                                               {"F", S, SC, 0},
+                                               {"W", R, SC, 1},
+                                               {"Y", R, SC, 0},
+                                               {"N", I, SC, 0}});
+        ASSERT_EQ(vartab_rebuild(t, nullptr), 0);
+        vartab_handle parent = node_at(t, "D");
+        for (int32_t d = 0; d < 300; ++d) {
+            const vartab_handle h = vartab_alloc_zeroed(1, sizeof(var_node));
+            ASSERT_EQ(vartab_init_structure_node(h, d == 150 ? "M" : "C", -1, parent), 0);
+            node_of(parent)->first_child = h;
+            parent = h;
+        }
+        const vartab_handle z = vartab_alloc_zeroed(1, sizeof(var_node));
+        ASSERT_EQ(vartab_fill_value_leaf(z, "Z", -1, R, 1, parent), 0);
+        node_of(parent)->first_child = z;
+        vartab_note_node_change(z); // linked by hand: the table learns it from the node
+        ASSERT_EQ(vartab_sync_slots(t), 0);
+        for (const char* name : {"A", "Y", "N", "Z", "C", "M", "D", "F", "W"}) {
+            int32_t pos = -1, kind = -1;
+            const int32_t none[] = {0};
+            const char* answer = vartab_slot_by_name(t, name, none, 0, &pos, &kind);
+            seen[m].push_back(std::string(name) + " " + message(answer) + " " +
+                              std::to_string(kind) + ":" + std::to_string(pos));
+            const double v = 2.5;
+            seen[m].push_back(message(vartab_set_kind_by_name_one_based(t, name, none, 0, R, &v)));
+        }
+        seen[m].push_back(dump_slots(t));
+        vartab_destroy(t);
+    }
+    vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[0][2], "Y ok 1:3"); // after Z, the deep chain's one leaf, and W
+}
+
 TEST_P(LookupIndex, TheDeepestNestingResolvesAndDeeperIsRefusedAlike) {
     std::vector<std::string> names;
     for (int32_t d = 0; d <= VARTAB_MAX_DEPTH; ++d)

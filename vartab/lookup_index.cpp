@@ -1,7 +1,8 @@
 // Building and querying the name index of a table (see lookup_index.h).
 //
-// The index is one block: a header, then three open-addressing tables (linear probing, at most
-// half full): node entries keyed by node handle, names keyed by text, children keyed by parent
+// The index is one block: a header, then three open-addressing tables (linear probing, each of
+// twice as many entries as the tree has nodes, so at most half full): node entries keyed by
+// node handle, names keyed by text, children keyed by parent
 // handle and name; then the flat list of every array's elements and the list of the arrays whose
 // count the host answers. It is filled by one pre-order walk in the very order of the plain
 // search, so "first in pre-order" is "first inserted".
@@ -46,6 +47,15 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
+// A hash as a place in a table of cap entries (any cap, not only powers of two: each table is
+// sized to its load), and the place after one, round the end.
+inline uint32_t place(uint32_t hash, uint32_t cap) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(hash) * cap) >> 32);
+}
+inline uint32_t next_place(uint32_t i, uint32_t cap) {
+    return i + 1 == cap ? 0 : i + 1;
+}
+
 uint32_t child_key(vartab_handle parent, uint32_t hash) {
     return static_cast<uint32_t>(mix(parent ^ (static_cast<uint64_t>(hash) << 32 | hash)));
 }
@@ -81,8 +91,8 @@ vartab_handle* hosts(const lookup_index* ix) {
 
 node_entry* node_entry_of(const lookup_index* ix, vartab_handle node) {
     node_entry* t = nodes(ix);
-    for (uint32_t i = static_cast<uint32_t>(mix(node)) & ix->node_mask;;
-         i = (i + 1) & ix->node_mask) {
+    for (uint32_t i = place(static_cast<uint32_t>(mix(node)), ix->node_cap);;
+         i = next_place(i, ix->node_cap)) {
         if (t[i].node == node) return &t[i];
         if (t[i].node == 0) return nullptr;
     }
@@ -152,6 +162,17 @@ bool may_count(const counting_names* c, const char* name) {
 struct walk_state;
 typedef void (*visit_fn)(walk_state* w, vartab_handle h, const var_node* n);
 
+// A structure whose subtree the fill has entered and not yet left: its entry, and the leaves
+// of each kind before it.
+struct open_structure {
+    node_entry* e;
+    int32_t start[VARTAB_KINDS];
+};
+
+// The deepest nesting of structures the fill keeps open; a deeper subtree (only node
+// operations make one) is closed by a lookup of its entry, and its slots are not answered.
+constexpr int32_t max_open = 128;
+
 struct walk_state {
     lookup_index* ix;
     int32_t n_nodes;
@@ -161,6 +182,9 @@ struct walk_state {
     int32_t running[VARTAB_KINDS];
     int32_t counters_exact;
     const counting_names* counting;
+    open_structure open[max_open];
+    int32_t n_open;
+    int32_t beyond; // structures open past max_open
 };
 
 void walk(vartab_handle root, walk_state* w, visit_fn enter, visit_fn leave) {
@@ -196,8 +220,8 @@ void survey(walk_state* w, vartab_handle, const var_node* n) {
 void insert_name(lookup_index* ix, const node_entry* e, uint32_t hash, const char* name) {
     name_entry* t = names(ix);
     const size_t n = std::strlen(name);
-    uint32_t i = static_cast<uint32_t>(mix(hash)) & ix->name_mask;
-    for (; t[i].entry >= 0; i = (i + 1) & ix->name_mask)
+    uint32_t i = place(static_cast<uint32_t>(mix(hash)), ix->name_cap);
+    for (; t[i].entry >= 0; i = next_place(i, ix->name_cap))
         if (t[i].hash == hash && named(t[i].node, name, n)) return; // an earlier node has it
     t[i].entry = static_cast<int32_t>(e - nodes(ix));
     t[i].node = e->node;
@@ -217,8 +241,8 @@ bool insert_child(lookup_index* ix, vartab_handle parent, vartab_handle child, u
                   const char* name) {
     child_entry* t = children(ix);
     const size_t n = std::strlen(name);
-    uint32_t i = child_key(parent, hash) & ix->child_mask;
-    for (; t[i].child != 0; i = (i + 1) & ix->child_mask)
+    uint32_t i = place(child_key(parent, hash), ix->child_cap);
+    for (; t[i].child != 0; i = next_place(i, ix->child_cap))
         if (t[i].parent == parent && t[i].hash == hash && named(t[i].child, name, n)) return false;
     t[i].parent = parent;
     t[i].child = child;
@@ -228,9 +252,9 @@ bool insert_child(lookup_index* ix, vartab_handle parent, vartab_handle child, u
 
 node_entry* insert_node(lookup_index* ix, vartab_handle node) {
     node_entry* t = nodes(ix);
-    uint32_t i = static_cast<uint32_t>(mix(node)) & ix->node_mask;
+    uint32_t i = place(static_cast<uint32_t>(mix(node)), ix->node_cap);
     while (t[i].node != 0 && t[i].node != node)
-        i = (i + 1) & ix->node_mask;
+        i = next_place(i, ix->node_cap);
     std::memset(&t[i], 0, sizeof t[i]);
     t[i].node = node;
     t[i].slot = -1;
@@ -241,18 +265,25 @@ node_entry* insert_node(lookup_index* ix, vartab_handle node) {
 // Whether the walk down from the root by names reaches the node: its parent is reached, is no
 // array and no element of one, and the node is the first child of its name there; and its way
 // is no longer than a resolution takes. Also counts the names on its way.
-void reached_directly(const lookup_index* ix, const var_node* n, bool first_of_name,
-                      node_entry* e) {
+void reached_directly(const var_node* n, const node_entry* pe, bool first_of_name, node_entry* e) {
     e->way = 1;
     e->direct = n->parent == 0 ? 1 : 0;
-    if (n->parent == 0) return;
-    const node_entry* pe = node_entry_of(ix, n->parent);
-    if (pe == nullptr) return;
+    if (n->parent == 0 || pe == nullptr) return;
     const bool element = n->dim_code == VARTAB_ELEMENT_NODE;
-    e->way = element ? pe->way : pe->way + 1;
+    const int32_t way = element ? pe->way : pe->way + 1;
+    e->way = static_cast<int16_t>(way > VARTAB_MAX_WAY_NAMES ? VARTAB_MAX_WAY_NAMES + 1 : way);
     const var_node* p = node_of(n->parent);
     if (p->dim_code == VARTAB_ELEMENT_NODE || element || e->way > VARTAB_MAX_WAY_NAMES) return;
     e->direct = pe->direct && first_of_name ? 1 : 0;
+}
+
+// The entry of the node's parent: the innermost open structure, found without a probe, or
+// (past max_open) the one a lookup finds; null for the root.
+const node_entry* parent_entry(const walk_state* w, const var_node* n) {
+    if (n->parent == 0) return nullptr;
+    if (w->beyond == 0 && w->n_open > 0 && w->open[w->n_open - 1].e->node == n->parent)
+        return w->open[w->n_open - 1].e;
+    return node_entry_of(w->ix, n->parent);
 }
 
 void fill(walk_state* w, vartab_handle h, const var_node* n) {
@@ -263,17 +294,23 @@ void fill(walk_state* w, vartab_handle h, const var_node* n) {
     const uint32_t hash = name != nullptr ? index_name_hash(name, std::strlen(name)) : 0;
     const bool first_of_name =
         name != nullptr && n->parent != 0 && insert_child(ix, n->parent, h, hash, name);
-    reached_directly(ix, n, first_of_name, e);
+    reached_directly(n, parent_entry(w, n), first_of_name, e);
     if (n->is_value) {
         const int32_t k = n->u.leaf.kind;
         if (is_value_kind(k)) {
             e->slot = w->running[k]++;
-            e->kind = k;
+            e->kind = static_cast<int8_t>(k);
         }
         e->counts = k == VARTAB_TYPE_INTEGER && n->dim_code == VARTAB_DIM_SCALAR &&
                     (name == nullptr || may_count(w->counting, name));
     } else {
-        std::memcpy(e->start, w->running, sizeof e->start);
+        if (w->n_open < max_open) {
+            open_structure* o = &w->open[w->n_open++];
+            o->e = e;
+            std::memcpy(o->start, w->running, sizeof o->start);
+        } else {
+            ++w->beyond;
+        }
         if (counted_by_host(n)) hosts(ix)[w->n_hosts++] = h;
         if (is_array(n)) {
             e->elements_at = w->n_elements;
@@ -287,7 +324,7 @@ void fill(walk_state* w, vartab_handle h, const var_node* n) {
             }
             e->elements_n = w->n_elements - e->elements_at;
             // Leaves of one kind in a row: element i has the slot of the first plus i.
-            e->kind = is_value_kind(kind) ? kind : -1;
+            e->kind = static_cast<int8_t>(is_value_kind(kind) ? kind : -1);
             e->first_slot = is_value_kind(kind) ? w->running[kind] : -1;
         }
     }
@@ -297,22 +334,24 @@ void fill(walk_state* w, vartab_handle h, const var_node* n) {
 // The counters that the plain slot count sums must be the leaves really below each node, or
 // the slot indices of the index would answer otherwise. Also closes the node's subtree.
 void check_counters(walk_state* w, vartab_handle h, const var_node* n) {
-    node_entry* e = node_entry_of(w->ix, h);
-    if (e == nullptr) {
+    if (w->beyond > 0) {
+        --w->beyond;
+        node_entry* e = node_entry_of(w->ix, h);
+        if (e != nullptr) e->last = w->n_pre - 1;
         w->counters_exact = 0;
         return;
     }
-    e->last = w->n_pre - 1;
+    const open_structure* o = &w->open[--w->n_open];
+    o->e->last = w->n_pre - 1;
     const int32_t below[VARTAB_KINDS] = {n->u.st.n_int, n->u.st.n_real, n->u.st.n_char};
     for (int32_t k = 0; k < VARTAB_KINDS; ++k)
-        if (below[k] != w->running[k] - e->start[k]) w->counters_exact = 0;
+        if (below[k] != w->running[k] - o->start[k]) w->counters_exact = 0;
 }
 
-uint32_t capacity_for(int32_t entries) {
-    uint32_t cap = 8;
-    while (cap < 2u * static_cast<uint32_t>(entries))
-        cap *= 2;
-    return cap;
+// The entries of a table that holds n at most a given fraction full (num / den).
+uint32_t capacity_for(int32_t n, uint32_t num, uint32_t den) {
+    const uint64_t cap = static_cast<uint64_t>(n) * den / num + 1;
+    return cap < 8 ? 8 : static_cast<uint32_t>(cap);
 }
 
 // The sync record survives a rebuild of the index in a new block.
@@ -357,12 +396,15 @@ lookup_index* build_index(vartab_handle table) {
         index_release(table);
         return nullptr;
     }
-    const uint32_t node_cap = capacity_for(w.n_nodes);
+    // Every table at most half full.
+    const uint32_t node_cap = capacity_for(w.n_nodes, 1, 2);
+    const uint32_t name_cap = capacity_for(w.n_nodes, 1, 2);
+    const uint32_t child_cap = capacity_for(w.n_nodes, 1, 2);
     const int64_t header = static_cast<int64_t>((sizeof(lookup_index) + 7) / 8 * 8);
     const int64_t nodes_at = header;
-    const int64_t names_at = nodes_at + static_cast<int64_t>(node_cap * sizeof(node_entry));
-    const int64_t children_at = names_at + static_cast<int64_t>(node_cap * sizeof(name_entry));
-    const int64_t elements_at = children_at + static_cast<int64_t>(node_cap * sizeof(child_entry));
+    const int64_t names_at = nodes_at + static_cast<int64_t>(node_cap) * sizeof(node_entry);
+    const int64_t children_at = names_at + static_cast<int64_t>(name_cap) * sizeof(name_entry);
+    const int64_t elements_at = children_at + static_cast<int64_t>(child_cap) * sizeof(child_entry);
     const int64_t hosts_at =
         elements_at + static_cast<int64_t>(sizeof(vartab_handle)) * (w.n_elements + 1);
     const int64_t size = hosts_at + static_cast<int64_t>(sizeof(vartab_handle)) * (w.n_hosts + 1);
@@ -397,7 +439,9 @@ lookup_index* build_index(vartab_handle table) {
     ix->block_size = block_size;
     ix->built_at = table_of(table)->shape_gen;
     ix->root = root;
-    ix->node_mask = ix->name_mask = ix->child_mask = node_cap - 1;
+    ix->node_cap = node_cap;
+    ix->name_cap = name_cap;
+    ix->child_cap = child_cap;
     ix->nodes_at = static_cast<int32_t>(nodes_at);
     ix->names_at = static_cast<int32_t>(names_at);
     ix->children_at = static_cast<int32_t>(children_at);
@@ -405,7 +449,7 @@ lookup_index* build_index(vartab_handle table) {
     ix->hosts_at = static_cast<int32_t>(hosts_at);
     put_record(ix, record);
     name_entry* nt = names(ix);
-    for (uint32_t i = 0; i < node_cap; ++i)
+    for (uint32_t i = 0; i < name_cap; ++i)
         nt[i].entry = -1;
 
     std::memset(&w, 0, sizeof w);
@@ -460,8 +504,8 @@ bool same_chars(const char* a, const char* b, size_t n) {
 inline const name_entry* find_name(const lookup_index* ix, const char* name, size_t n,
                                    uint32_t hash) {
     const name_entry* t = names(ix);
-    for (uint32_t i = static_cast<uint32_t>(mix(hash)) & ix->name_mask; t[i].entry >= 0;
-         i = (i + 1) & ix->name_mask) {
+    for (uint32_t i = place(static_cast<uint32_t>(mix(hash)), ix->name_cap); t[i].entry >= 0;
+         i = next_place(i, ix->name_cap)) {
         if (t[i].hash != hash || static_cast<size_t>(t[i].length) != n) continue;
         if (n <= static_cast<size_t>(name_inline) ? same_chars(t[i].text, name, n)
                                                   : named(t[i].node, name, n))
@@ -513,8 +557,8 @@ vartab_handle index_child(const lookup_index* ix, vartab_handle parent, const ch
     const size_t n = std::strlen(name);
     const uint32_t hash = index_name_hash(name, n);
     const child_entry* t = children(ix);
-    for (uint32_t i = child_key(parent, hash) & ix->child_mask; t[i].child != 0;
-         i = (i + 1) & ix->child_mask)
+    for (uint32_t i = place(child_key(parent, hash), ix->child_cap); t[i].child != 0;
+         i = next_place(i, ix->child_cap))
         if (t[i].parent == parent && t[i].hash == hash && named(t[i].child, name, n))
             return t[i].child;
     return 0;

@@ -90,7 +90,7 @@ struct lookup_index {
     int32_t positions_ok; // 1 when the slot indices equal what the plain count answers
     uint64_t built_at;    // the table's shape_gen at the build
     vartab_handle root;   // the root it indexes
-    uint32_t node_mask, name_mask, child_mask;
+    uint32_t node_cap, name_cap, child_cap; // entries of each table
     int32_t nodes_at, names_at, children_at, elements_at, hosts_at;
     int32_t n_hosts; // arrays whose count the host answers, in pre-order
     int32_t n_nodes; // nodes of the indexed tree, the root included
@@ -107,16 +107,16 @@ struct lookup_index {
 // subtree in pre-order, so the nodes below it are those numbered pre+1 .. last.
 struct node_entry {
     vartab_handle node;
-    int32_t slot;                // value leaf: its slot index; -1 otherwise
-    int32_t kind;                // value leaf: its kind; array of leaves of one kind: theirs
-    int32_t first_slot;          // array of leaves of one kind: its first element's slot
-    int32_t elements_at;         // array: its first element in the element list
-    int32_t elements_n;          // array: its number of elements
-    int32_t pre, last;           // pre-order numbers of the node and of its subtree's end
-    int32_t direct;              // 1 when the walk down from the root by names reaches it
-    int32_t way;                 // names on its way from the root (its own and the root's too)
-    int32_t counts;              // Integer scalar whose name some row's dimension names
-    int32_t start[VARTAB_KINDS]; // structure: leaves of each kind before it (during the build)
+    int32_t slot;        // value leaf: its slot index; -1 otherwise
+    int32_t first_slot;  // array of leaves of one kind: its first element's slot
+    int32_t elements_at; // array: its first element in the element list
+    int32_t elements_n;  // array: its number of elements
+    int32_t pre, last;   // pre-order numbers of the node and of its subtree's end
+    int16_t way;         // names on its way from the root (its own and the root's too), at most
+                         // VARTAB_MAX_WAY_NAMES + 1 (a longer way counts as that)
+    int8_t kind;         // value leaf: its kind; array of leaves of one kind: theirs; else -1
+    int8_t direct;       // 1 when the walk down from the root by names reaches it
+    int8_t counts;       // Integer scalar whose name some row's dimension names
 };
 
 // ---- per-table generations and marks (lookup_state.cpp)
