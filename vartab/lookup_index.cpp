@@ -1,11 +1,11 @@
 // Building and querying the name index of a table (see lookup_index.h).
 //
-// The index is one block: a header, then three open-addressing tables (linear probing, each of
-// twice as many entries as the tree has nodes, so at most half full): node entries keyed by
-// node handle, names keyed by text, children keyed by parent
-// handle and name; then the flat list of every array's elements and the list of the arrays whose
-// count the host answers. It is filled by one pre-order walk in the very order of the plain
-// search, so "first in pre-order" is "first inserted".
+// The index is one block: a header, then three open-addressing tables (linear probing, at most
+// half full; the nodes' and children's of twice as many entries as the tree has nodes, the
+// names' of the next power of two): node entries keyed by node handle, names keyed by text,
+// children keyed by parent handle and name; then the flat list of every array's elements and
+// the list of the arrays whose count the host answers. It is filled by one pre-order walk in
+// the very order of the plain search, so "first in pre-order" is "first inserted".
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
@@ -220,8 +220,8 @@ void survey(walk_state* w, vartab_handle, const var_node* n) {
 void insert_name(lookup_index* ix, const node_entry* e, uint32_t hash, const char* name) {
     name_entry* t = names(ix);
     const size_t n = std::strlen(name);
-    uint32_t i = place(static_cast<uint32_t>(mix(hash)), ix->name_cap);
-    for (; t[i].entry >= 0; i = next_place(i, ix->name_cap))
+    uint32_t i = static_cast<uint32_t>(mix(hash)) & (ix->name_cap - 1);
+    for (; t[i].entry >= 0; i = (i + 1) & (ix->name_cap - 1))
         if (t[i].hash == hash && named(t[i].node, name, n)) return; // an earlier node has it
     t[i].entry = static_cast<int32_t>(e - nodes(ix));
     t[i].node = e->node;
@@ -354,6 +354,14 @@ uint32_t capacity_for(int32_t n, uint32_t num, uint32_t den) {
     return cap < 8 ? 8 : static_cast<uint32_t>(cap);
 }
 
+// The least power of two of entries that holds n at most half full.
+uint32_t power_capacity_for(int32_t n) {
+    uint32_t cap = 8;
+    while (cap < 2u * static_cast<uint32_t>(n))
+        cap *= 2;
+    return cap;
+}
+
 // The sync record survives a rebuild of the index in a new block.
 struct kept_record {
     int32_t sync_clean, n_dirty;
@@ -396,9 +404,10 @@ lookup_index* build_index(vartab_handle table) {
         index_release(table);
         return nullptr;
     }
-    // Every table at most half full.
+    // Every table at most half full; the names' table, which every by-name call probes, has a
+    // power of two entries, so that a mask (not a multiply) places a hash in it.
     const uint32_t node_cap = capacity_for(w.n_nodes, 1, 2);
-    const uint32_t name_cap = capacity_for(w.n_nodes, 1, 2);
+    const uint32_t name_cap = power_capacity_for(w.n_nodes);
     const uint32_t child_cap = capacity_for(w.n_nodes, 1, 2);
     const int64_t header = static_cast<int64_t>((sizeof(lookup_index) + 7) / 8 * 8);
     const int64_t nodes_at = header;
@@ -504,8 +513,8 @@ bool same_chars(const char* a, const char* b, size_t n) {
 inline const name_entry* find_name(const lookup_index* ix, const char* name, size_t n,
                                    uint32_t hash) {
     const name_entry* t = names(ix);
-    for (uint32_t i = place(static_cast<uint32_t>(mix(hash)), ix->name_cap); t[i].entry >= 0;
-         i = next_place(i, ix->name_cap)) {
+    for (uint32_t i = static_cast<uint32_t>(mix(hash)) & (ix->name_cap - 1); t[i].entry >= 0;
+         i = (i + 1) & (ix->name_cap - 1)) {
         if (t[i].hash != hash || static_cast<size_t>(t[i].length) != n) continue;
         if (n <= static_cast<size_t>(name_inline) ? same_chars(t[i].text, name, n)
                                                   : named(t[i].node, name, n))

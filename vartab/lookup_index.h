@@ -90,7 +90,7 @@ struct lookup_index {
     int32_t positions_ok; // 1 when the slot indices equal what the plain count answers
     uint64_t built_at;    // the table's shape_gen at the build
     vartab_handle root;   // the root it indexes
-    uint32_t node_cap, name_cap, child_cap; // entries of each table
+    uint32_t node_cap, name_cap, child_cap; // entries of each table (name_cap a power of 2)
     int32_t nodes_at, names_at, children_at, elements_at, hosts_at;
     int32_t n_hosts; // arrays whose count the host answers, in pre-order
     int32_t n_nodes; // nodes of the indexed tree, the root included
