@@ -193,6 +193,10 @@ TEST_P(SetByName, ASetInPlaceReportsOnlyTheSlotItPushedAlone) {
             const bool reported = c.reported && mode == VARTAB_LOOKUP_INDEXED;
             EXPECT_EQ(position < 0 ? "none" : "1:" + std::to_string(position),
                       reported ? slot_of(t, c.name, {c.element}, true) : "none");
+            // A caller that wants no position gets the same answer.
+            m = vartab_set_kind_by_name_n_at_one_based(t, c.name, std::strlen(c.name), &c.element,
+                                                       1, c.kind, c.value, nullptr);
+            EXPECT_STREQ(m == nullptr ? "ok" : m, c.answer);
         }
     }
     vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);

@@ -217,6 +217,8 @@ extern "C" const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle tabl
                                                               int32_t count, int32_t kind,
                                                               const void* value,
                                                               int32_t* position) {
+    int32_t unwanted = -1;
+    if (position == nullptr) position = &unwanted;
     *position = -1;
     quick_state q;
     if (name == nullptr || elements == nullptr || value == nullptr ||

@@ -425,7 +425,7 @@ const char* vartab_set_kind_by_name_n_one_based(vartab_handle table, const char*
                                                 int32_t kind, const void* value);
 /* As vartab_set_kind_by_name_n_one_based; *position also gets, on success, the variable's slot
  * within its kind when the set knows it without a further lookup (a variable the index knows
- * whose one slot was pushed alone), and -1 otherwise (also on failure). */
+ * whose one slot was pushed alone), and -1 otherwise (also on failure). position may be null. */
 const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle table, const char* name, size_t n,
                                                    const int32_t* elements, int32_t count,
                                                    int32_t kind, const void* value,
