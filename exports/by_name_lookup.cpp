@@ -11,8 +11,7 @@ enum { table_word = 10 };
 vartab_handle usrutl_current_table(void) {
     // Whatever the word holds (the sentinel, 0, -1, a released or a made-up value), only a
     // live table is ever dereferenced.
-    const vartab_handle t = static_cast<vartab_handle>(usrutl_descriptor(table_word));
-    return usrutl_table_is_live(t) ? t : 0;
+    return usrutl_table_of(usrutl_descriptor(table_word));
 }
 
 bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n) {
