@@ -17,6 +17,7 @@ enum usrutl_diag_status {
     USRUTL_DIAG_LOOKUP,       /* the table's operation answered the message given */
     USRUTL_DIAG_BEYOND_BLOCK, /* the variable's index lies beyond the block's array */
     USRUTL_DIAG_NO_VALUE,     /* USRUTL_SET_INT_PARAM with 99999999 */
+    USRUTL_DIAG_OUT_OF_RANGE, /* USRUTL_SET_INT_PARAM with a value beyond 32 bits */
     USRUTL_DIAG_NO_TEXT,      /* USRUTL_SET_HCHAR_PARAM with a length of 0 or less */
     USRUTL_DIAG_LONG_TEXT,    /* a text of 256 characters or more */
     USRUTL_DIAG_NOT_STORED    /* the host did not store the text a set delivered */

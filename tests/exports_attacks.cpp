@@ -265,6 +265,31 @@ const attack attacks[] = {
          EXPECT_EQ(Attacks::set_int("K", 5), 0);
          EXPECT_EQ(Attacks::getvar("Y"), 6);
      }},
+    {"an integer the table cannot hold is refused, never cut to its low 32 bits",
+     [](Attacks* a) {
+         ASSERT_GT(a->registered(rows), 0); // K = 3 dimensions X; N = 9
+         const int64_t n_held = Attacks::element(5, 2);
+         const int64_t two32 = int64_t{1} << 32;
+         for (int64_t v : {two32 + 99999999, two32 + 2, int64_t{INT32_MAX} + 1,
+                           int64_t{INT32_MIN} - 1, INT64_MIN, INT64_MAX, int64_t{99999999}}) {
+             SCOPED_TRACE(v);
+             EXPECT_EQ(Attacks::set_int("N", v), Attacks::sentinel());
+             EXPECT_EQ(Attacks::element(5, 2), n_held);
+             EXPECT_EQ(Attacks::set_int("K", v), Attacks::sentinel());
+             EXPECT_EQ(Attacks::getvar("X", 3), 3); // the table kept K's 3
+             EXPECT_EQ(Attacks::getvar("X", 4), Attacks::sentinel());
+         }
+         for (int64_t v : {int64_t{INT32_MIN}, int64_t{INT32_MAX}}) {
+             EXPECT_EQ(Attacks::set_int("N", v), 0);
+             EXPECT_EQ(Attacks::element(5, 2), v);
+         }
+         // Initial values from the host: one the table cannot hold gives the leaf no value, so
+         // K dimensions nothing (cut to 32 bits, 2^32 + 2 would have given X two elements).
+         USRUTL_DELCONFIG(&a->table);
+         ASSERT_GT(a->registered(rows, {two32 + 2, 9}), 0);
+         EXPECT_EQ(Attacks::getvar("X", 1), Attacks::sentinel());
+         EXPECT_EQ(Attacks::getvar("Y"), 1);
+     }},
     {"an initial value or a host count past the element cap fails the registration",
      [](Attacks* a) {
          ASSERT_GT(a->registered(rows), 0);

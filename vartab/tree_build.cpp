@@ -63,10 +63,11 @@ constexpr int32_t stack_count_entries = 128;
 // Takes a value leaf's initial value from the cursor, in slot order.
 void take_initial_value(var_node* n, value_cursor* c) {
     if (n->u.leaf.kind == VARTAB_TYPE_INTEGER && c->int_values != nullptr) {
+        // A value the leaf cannot hold exactly is refused as no value, never cut to 32 bits.
         const int64_t v = c->int_values[c->int_pos++];
-        if (v != VARTAB_NO_INT_VALUE) {
+        if (vartab_int_fits(v)) {
             n->u.leaf.has_value = 1;
-            n->u.leaf.value.i32 = static_cast<int32_t>(static_cast<uint64_t>(v) & 0xffffffffu);
+            n->u.leaf.value.i32 = static_cast<int32_t>(v);
         }
     } else if (n->u.leaf.kind == VARTAB_TYPE_REAL && c->real_values != nullptr) {
         n->u.leaf.has_value = 1;

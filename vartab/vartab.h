@@ -95,6 +95,12 @@ enum {
     VARTAB_NO_CODE = -1000
 };
 
+/* 1 when a 64-bit integer is a value an Integer variable holds exactly: within the 32-bit
+ * signed range of its field and not VARTAB_NO_INT_VALUE, which stands for no value. */
+static inline int vartab_int_fits(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX && v != VARTAB_NO_INT_VALUE;
+}
+
 typedef struct vartab_code_text {
     int32_t code;
     const char* text;

@@ -255,6 +255,10 @@ void usrutl_diag_named(const usrutl_diag_named_call* call, int32_t status, const
     case USRUTL_DIAG_NO_VALUE:
         diag_line_add(&line, "99999999 stands for no value and is not stored");
         break;
+    case USRUTL_DIAG_OUT_OF_RANGE:
+        diag_line_add(&line, "the value lies outside -2147483648..2147483647, what an Integer "
+                             "holds, and is not stored");
+        break;
     case USRUTL_DIAG_NO_TEXT:
         diag_line_add(&line, "a length of 0 or less names no text");
         break;

@@ -77,6 +77,9 @@ const mistake mistakes[] = {
     {17, sentinel_answer, -8,
      "orcarutl: USRUTL_GET_CHAR_PARAM('PHASEE', 1): no variable of that name; nearest declared: "
      "PHASE"},
+    {18, sentinel_answer, -8,
+     "orcarutl: USRUTL_SET_INT_PARAM('NSEG', 1): the value lies outside -2147483648..2147483647, "
+     "what an Integer holds, and is not stored"},
 };
 
 // Standard error of the process while a function runs, read back from a temporary file.
