@@ -92,7 +92,7 @@ extern "C" {
 
 ORCARUTL_API int64_t USRUTL_SET_REAL_PARAM(const char* name, int64_t* element, double* value,
                                            int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_SET_REAL_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_SET_REAL_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_SET_REAL_PARAM", name, name_len, element,
                                          VARTAB_TYPE_REAL};
     const double v = *value;
@@ -103,7 +103,7 @@ ORCARUTL_API int64_t USRUTL_SET_REAL_PARAM(const char* name, int64_t* element, d
 // 99999999 stands for "no value" and is never stored.
 ORCARUTL_API int64_t USRUTL_SET_INT_PARAM(const char* name, int64_t* element, int64_t* value,
                                           int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_SET_INT_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_SET_INT_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_SET_INT_PARAM", name, name_len, element,
                                          VARTAB_TYPE_INTEGER};
     if (!vartab_int_fits(*value))
@@ -116,7 +116,7 @@ ORCARUTL_API int64_t USRUTL_SET_INT_PARAM(const char* name, int64_t* element, in
 // The text up to its length or a first NUL, trailing blanks kept.
 ORCARUTL_API int64_t USRUTL_SET_CHAR_PARAM(const char* name, int64_t* element, const char* text,
                                            int64_t name_len, int64_t text_len) {
-    usrutl_diag_enter_named("USRUTL_SET_CHAR_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_SET_CHAR_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_SET_CHAR_PARAM", name, name_len, element,
                                          VARTAB_TYPE_CHAR};
     char value[USRUTL_NAME_BUFFER];
@@ -128,7 +128,7 @@ ORCARUTL_API int64_t USRUTL_SET_CHAR_PARAM(const char* name, int64_t* element, c
 // the host. A length of 0 or less names no text and answers the sentinel.
 ORCARUTL_API int64_t USRUTL_SET_HCHAR_PARAM(const char* name, int64_t* element, int64_t* words,
                                             int64_t* length, int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_SET_HCHAR_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_SET_HCHAR_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_SET_HCHAR_PARAM", name, name_len, element,
                                          VARTAB_TYPE_CHAR};
     const int64_t len = *length;

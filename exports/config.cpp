@@ -15,7 +15,7 @@ extern "C" {
 ORCARUTL_API int64_t USRUTL_SETCONFIG(int64_t* table, int64_t* block, int64_t* function,
                                       int64_t* expected_version, int64_t* int_values,
                                       double* real_values) {
-    usrutl_diag_enter("USRUTL_SETCONFIG");
+    USRUTL_DIAG_CALL("USRUTL_SETCONFIG", usrutl_sentinel());
     const vartab_handle given = usrutl_table_of(*table);
     if (given != 0) {
         // A rebuild that fails (memory, or a limit of a tree) answers 0 and leaves the table
@@ -37,7 +37,7 @@ ORCARUTL_API int64_t USRUTL_SETCONFIG(int64_t* table, int64_t* block, int64_t* f
 }
 
 ORCARUTL_API int64_t USRUTL_DELCONFIG(int64_t* table) {
-    usrutl_diag_enter("USRUTL_DELCONFIG");
+    USRUTL_DIAG_CALL("USRUTL_DELCONFIG", usrutl_sentinel());
     vartab_destroy(usrutl_table_unregister(*table)); // a value naming no table: nothing
     return 0;
 }

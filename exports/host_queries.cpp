@@ -94,7 +94,7 @@ extern "C" {
 
 // A block the host cannot locate answers -1 (no count) for every port code.
 ORCARUTL_API int64_t USRUTL_SYMSIZ(int64_t* block, int64_t* code) {
-    usrutl_diag_enter("USRUTL_SYMSIZ");
+    USRUTL_DIAG_CALL("USRUTL_SYMSIZ", usrutl_sentinel());
     int64_t c = *code;
     if (c == -50) return usrutl_lowbyte();
     if (c == -2) return DMS_NCOMP[0];
@@ -107,7 +107,7 @@ ORCARUTL_API int64_t USRUTL_SYMSIZ(int64_t* block, int64_t* code) {
 }
 
 ORCARUTL_API void USRUTL_GETEXCEL(int64_t* words, int64_t* length) {
-    usrutl_diag_enter("USRUTL_GETEXCEL");
+    USRUTL_DIAG_CALL("USRUTL_GETEXCEL");
     *length = 0;
     if (!usrutl_names_area(USRUTL_CUSRUTL[8])) return;
     int64_t loc = DMS_LOCATI(&USRUTL_CUSRUTL[8]);
