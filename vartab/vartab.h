@@ -218,6 +218,12 @@ typedef struct value_cursor {
  * from the root then holds at most 2 * VARTAB_MAX_DEPTH + 1 names, within
  * VARTAB_MAX_WAY_NAMES). A build that would pass either answers VARTAB_BUILD_REFUSED. */
 #define VARTAB_MAX_ELEMENTS 10000000
+/* The nodes all live tables of the process may hold together: by default twice the cap of one
+ * table, or the whole number (1 to 2^48) that this environment variable holds when a table is
+ * built from a new root (registration). A build that would pass it is refused as one that would
+ * pass VARTAB_MAX_ELEMENTS. */
+#define VARTAB_DEFAULT_ELEMENT_BUDGET (2 * (int64_t)VARTAB_MAX_ELEMENTS)
+#define VARTAB_ELEMENT_BUDGET_VARIABLE "ORCARUTL_ELEMENT_BUDGET"
 #define VARTAB_MAX_DEPTH 48
 #define VARTAB_BUILD_REFUSED (-2)
 
