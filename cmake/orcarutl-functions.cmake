@@ -41,7 +41,7 @@ function(_orcarutl_vartab_command command depend)
   if(TARGET orcarutl::vartab)
     set(tool orcarutl::vartab)
   else()
-    set(tool vartab_tool) # inside the orcarutl build itself
+    set(tool vartab) # inside the orcarutl build itself
   endif()
   if(NOT CMAKE_CROSSCOMPILING)
     set(${command} $<TARGET_FILE:${tool}> PARENT_SCOPE)
