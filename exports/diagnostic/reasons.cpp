@@ -5,7 +5,7 @@
 
 #include "exports/by_name.h"
 #include "exports/diag.h"
-#include "vartab/internal.h"
+#include "vartab/detail.h"
 
 #include <ctype.h>
 #include <string.h>
