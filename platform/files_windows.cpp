@@ -1,4 +1,4 @@
-// The authoring layer's files on Windows.
+// Files on Windows (files.h).
 //
 // Paths are UTF-8 texts; they are made full and taken in their long form ("\\?\C:\...",
 // "\\?\UNC\server\share\..."), so paths beyond 260 characters work. Files are opened in binary
@@ -9,7 +9,7 @@
 // through. Windows refuses to replace a file that another program holds open without shared
 // deletion, a read-only file or a directory; such a target, or a device, is refused before
 // anything is written, so the caller learns it without a temporary left behind.
-#include "authoring/file_ops.h"
+#include "platform/files.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +18,7 @@
 #include <io.h>
 #include <windows.h>
 
-namespace authoring_detail {
+namespace platform {
 
 namespace {
 
@@ -179,4 +179,4 @@ bool replace_file(const char* path, file_filler fill, void* context) {
     return ok;
 }
 
-} // namespace authoring_detail
+} // namespace platform

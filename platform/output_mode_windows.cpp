@@ -1,10 +1,11 @@
-#include "tools/report/binary_output.h"
+// Standard output as bytes on Windows (output_mode.h): both streams in binary mode.
+#include "platform/output_mode.h"
 
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 
-namespace vtool {
+namespace platform {
 
 void binary_standard_output() {
     std::fflush(stdout);
@@ -13,4 +14,4 @@ void binary_standard_output() {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
-} // namespace vtool
+} // namespace platform

@@ -1,6 +1,9 @@
-#include "tests/support/symbol_table.h"
+// Symbol tables on POSIX systems (symbol_table.h): nm -D.
+#include "platform/symbol_table.h"
 
 #include <cstdio>
+
+namespace platform {
 
 namespace {
 
@@ -30,3 +33,5 @@ symbol_table read_symbol_table(const std::string& library) {
              read_nm(library, "--undefined-only", &t.imported);
     return t;
 }
+
+} // namespace platform

@@ -1,10 +1,16 @@
-// The platform-neutral helpers of run_process.h; run_process and make_temp_dir live in
-// run_process_posix.cpp and run_process_windows.cpp.
-#include "tests/support/run_process.h"
+// The parts of paths.h that the standard library does alike on every platform.
+#include "platform/paths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+namespace platform {
+
+bool file_exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
 
 void remove_tree(const std::string& dir) {
     std::error_code ignored;
@@ -23,7 +29,4 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-bool file_exists(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
-}
+} // namespace platform

@@ -1,5 +1,6 @@
-#include "tests/support/run_process.h"
-#include "tests/support/symbol_table.h"
+// Symbol tables on Windows (symbol_table.h): objdump -p.
+#include "platform/process.h"
+#include "platform/symbol_table.h"
 
 #include <sstream>
 #include <vector>
@@ -7,6 +8,8 @@
 #ifndef ORCARUTL_OBJDUMP
 #error "ORCARUTL_OBJDUMP must name the toolchain's objdump"
 #endif
+
+namespace platform {
 
 // objdump -p lists the export address table ("[   3] +base[   4] 2bf0 Export RVA"), then the
 // names by their index into it ("[   3] USRUTL_GETCSTR"), and for each imported DLL a
@@ -56,3 +59,5 @@ symbol_table read_symbol_table(const std::string& library) {
     t.read = !t.defined.empty();
     return t;
 }
+
+} // namespace platform

@@ -1,37 +1,37 @@
-// run_process and make_temp_dir on Windows: CreateProcessW with both output pipes read to
-// their end, the command line quoted so that the program's argv is the given one.
+// Processes on Windows (process.h). The child run: the model runs in the tool's own process (a
+// crash ends the tool), and no page is shared, so a crash cannot name the last library call.
+// A program: CreateProcessW with both output pipes read to their end, the command line quoted
+// so that the program's argv is the given one.
 //
 // Under wine a test may also start a program of the machine that runs wine (python3, the cross
 // compiler): wine starts it, but hands back no process to wait on or to take the exit status
 // from. Such a program (one that is no PE image) is run through /bin/sh, which leaves its exit
 // status in a file of ours.
-#include "tests/support/run_process.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/utf16_windows.h"
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
+namespace platform {
+
+shared_page share_page(const char*, size_t) {
+    return shared_page{};
+}
+
+child_end run_in_child(int (*body)(void*), void* context) {
+    child_end end;
+    std::fflush(nullptr);
+    end.exit_code = body(context);
+    return end;
+}
+
 namespace {
-
-std::wstring widen(const std::string& s) {
-    if (s.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-
-std::string narrow(const std::wstring& w) {
-    if (w.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
-    return s;
-}
 
 // One argument as the C run-time splits it back: quoted, backslashes before a quote doubled.
 void append_quoted(std::wstring& line, const std::wstring& arg) {
@@ -172,47 +172,4 @@ process_result run_windows_process(const std::vector<std::string>& argv, const s
 
 } // namespace
 
-std::string make_temp_dir(const char* prefix) {
-    wchar_t base[MAX_PATH + 1];
-    const DWORD n = GetTempPathW(MAX_PATH + 1, base);
-    if (n == 0 || n > MAX_PATH) return std::string();
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const unsigned long long x = GetTickCount64() ^ (GetCurrentProcessId() * 0x9E3779B9ull) ^
-                                     (++counter * 0x85EBCA6Bull);
-        const std::wstring dir =
-            std::wstring(base) + widen(prefix) + std::to_wstring(x % 1000000007);
-        if (CreateDirectoryW(dir.c_str(), nullptr)) return narrow(dir);
-        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-    }
-    return std::string();
-}
-
-std::string native_path(const std::string& path) {
-    const std::wstring w = widen(path);
-    if (w.rfind(L"\\\\?\\", 0) == 0) return path;
-    const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
-    std::wstring full(n, L'\0');
-    const DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
-    if (got == 0 || got >= n) return path;
-    full.resize(got);
-    return narrow(L"\\\\?\\" + full);
-}
-
-bool make_directory(const std::string& path) {
-    return CreateDirectoryW(widen(native_path(path)).c_str(), nullptr) != 0;
-}
-
-const char* const null_device = "NUL";
-
-size_t regular_files_in(const std::string& dir) {
-    WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW(widen(native_path(dir) + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    size_t n = 0;
-    do
-        n += (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-    while (FindNextFileW(h, &found));
-    FindClose(h);
-    return n;
-}
+} // namespace platform

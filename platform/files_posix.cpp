@@ -1,9 +1,9 @@
-// The authoring layer's files on POSIX systems.
+// Files on POSIX systems (files.h).
 //
 // A replaced file keeps its mode (and its owner, where the caller may set it); a symbolic link as
 // target is followed, so the file it points to is replaced and the link stays. The temporary is
 // created next to the target and renamed over it, and the directory is synced after the rename.
-#include "authoring/file_ops.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <climits>
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace authoring_detail {
+namespace platform {
 
 namespace {
 
@@ -144,4 +144,4 @@ bool replace_file(const char* path, file_filler fill, void* context) {
     return ok;
 }
 
-} // namespace authoring_detail
+} // namespace platform

@@ -1,15 +1,16 @@
-// The authoring layer's files, behind one small interface with a POSIX and a Windows side
-// (file_ops_posix.cpp, file_ops_windows.cpp; the build takes the one of its platform).
+// Files as the library reads and writes them (the authoring layer's source reader and writer):
+// a source opened for reading, and a file replaced as a whole in one step. files_posix.cpp and
+// files_windows.cpp implement it; library code, so C-like: no exceptions, no STL.
 //
 // Paths are UTF-8 texts on every platform. Files are read and written as bytes: a source written
 // on Windows has the same LF line ends as one written on Linux, and both read alike.
-#ifndef ORCARUTL_AUTHORING_FILE_OPS_H
-#define ORCARUTL_AUTHORING_FILE_OPS_H
+#ifndef ORCARUTL_PLATFORM_FILES_H
+#define ORCARUTL_PLATFORM_FILES_H
 
 #include <cstdint>
 #include <cstdio>
 
-namespace authoring_detail {
+namespace platform {
 
 // Opens an existing regular file of at most max_bytes bytes for reading; null when it cannot be
 // opened, or is a device, a pipe or anything else whose reading might never end, or is longer.
@@ -28,6 +29,6 @@ typedef bool (*file_filler)(FILE* f, void* context);
 // called. Answers true when the target now holds what fill wrote.
 bool replace_file(const char* path, file_filler fill, void* context);
 
-} // namespace authoring_detail
+} // namespace platform
 
 #endif
