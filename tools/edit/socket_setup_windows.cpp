@@ -1,8 +1,9 @@
 // The editor's socket settings on Windows.
 #include "tools/edit/socket_setup.h"
 
+#include <winsock2.h> // before windows.h, as it asks
+
 #include <windows.h>
-#include <winsock2.h>
 
 namespace vedit {
 
