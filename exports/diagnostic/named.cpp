@@ -4,7 +4,7 @@
 #include "exports/diag.h"
 #include "exports/diagnostic/line.h"
 #include "exports/work_words.h"
-#include "vartab/internal.h"
+#include "vartab/detail.h"
 
 #include <ctype.h>
 #include <string.h>

@@ -6,7 +6,7 @@
 // it takes it out of the list at once, and its record goes when its last operation ends.
 #include "tools/edit/http_server.h"
 
-#include "tools/edit/socket_setup.h"
+#include "platform/sockets.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -180,7 +180,7 @@ void http_server::impl::accept() {
 // idle one. With no room at all the new one is closed.
 void http_server::impl::admit(tcp::socket socket) {
     beast::error_code ignored;
-    keep_from_children(socket.native_handle());
+    platform::keep_from_children(socket.native_handle());
     const auto oldest = [this](bool idle_trusted) -> connection* {
         for (const auto& c : connections)
             if (idle_trusted ? (c->trusted && c->idle) : !c->trusted) return c.get();
@@ -227,7 +227,7 @@ bool http_server::bind(std::string& why) {
     const tcp::endpoint loopback(net::ip::make_address_v4("127.0.0.1"), 0);
     // No address reuse: the port is this process's alone while it listens.
     a.open(loopback.protocol(), ec);
-    if (!ec && !make_listener_private(a.native_handle()))
+    if (!ec && !platform::make_listener_private(a.native_handle()))
         ec = net::error::make_error_code(net::error::access_denied);
     if (!ec) a.bind(loopback, ec);
     if (!ec) a.listen(net::socket_base::max_listen_connections, ec);

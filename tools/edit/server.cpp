@@ -1,9 +1,10 @@
 // `vartab edit FILE`: the session opened, the server bound on 127.0.0.1, the URL announced, the
 // page served until it or the console asks to stop, and what was dropped said.
+#include "platform/browser.h"
+#include "platform/interrupt.h"
 #include "tools/edit/edit.h"
 #include "tools/edit/guard.h"
 #include "tools/edit/http_server.h"
-#include "tools/edit/platform.h"
 #include "tools/edit/requests.h"
 #include "tools/edit/site.h"
 
@@ -55,7 +56,7 @@ void bind_loopback(http_server& server) {
 void announce(const std::string& url, const edit_options& options) {
     std::cout << url << std::endl;
     std::cerr << "vartab: editing " << options.file << "; stop with Ctrl-C or from the page\n";
-    if (options.open_browser && !open_browser(url))
+    if (options.open_browser && !platform::open_browser(url))
         std::cerr << "vartab: no browser could be started; open the URL above\n";
 }
 
@@ -75,7 +76,7 @@ int run_edit(const edit_options& options) {
     // Before any thread starts: the console's signals go to the watcher only. Static: the
     // watcher may still call it while the program ends.
     static stop_switch stop;
-    watch_interrupt([] { stop.ask(); });
+    platform::watch_interrupt([] { stop.ask(); });
 
     session s;
     open_session(s, options.file);
