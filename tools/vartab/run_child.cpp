@@ -1,7 +1,7 @@
 // The child process of `vartab run`: everything that runs the model's own code.
 #include "tools/vartab/run_child.h"
 #include "host/standin/standin.h"
-#include "tools/vartab/platform.h"
+#include "platform/shared_library.h"
 #include "tools/vartab/run.h"
 
 #include <cctype>
@@ -42,7 +42,7 @@ void* model_routine(void* model, const std::string& name) {
     for (char ch : name)
         lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     for (const std::string& n : {lower + "_", name, lower})
-        if (void* p = platform::find_symbol(model, n)) return p;
+        if (void* p = platform::find_symbol(model, n.c_str())) return p;
     return nullptr;
 }
 
@@ -222,7 +222,7 @@ int run(const run_child_context& c) {
 
     set_phase(c, "loading the library");
     std::string error;
-    void* lib = platform::load_library(c.library, &error);
+    void* lib = platform::load_library(c.library, platform::symbols_for::later_libraries, &error);
     if (lib == nullptr) throw failure("cannot load the library " + c.library + ": " + error);
     auto* descriptor = static_cast<int64_t*>(platform::find_symbol(lib, "USRUTL_CUSRUTL"));
     auto setconfig = reinterpret_cast<setconfig_fn>(platform::find_symbol(lib, "USRUTL_SETCONFIG"));
@@ -231,7 +231,7 @@ int run(const run_child_context& c) {
         throw failure(c.library + " is not the orcarutl library");
 
     set_phase(c, "loading the model");
-    void* model = platform::load_library(o.model, &error);
+    void* model = platform::load_library(o.model, platform::symbols_for::itself, &error);
     if (model == nullptr) throw failure("cannot load the model " + o.model + ": " + error);
     auto config = reinterpret_cast<config_fn>(model_routine(model, o.config));
     if (config == nullptr)
