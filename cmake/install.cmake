@@ -5,6 +5,7 @@
 # Installed layout, under the prefix:
 #   lib/liborcarutl.so*, lib/liborcarutl_host.so       (CMAKE_INSTALL_LIBDIR)
 #   include/orcarutl/usrutl.h                           #include <orcarutl/usrutl.h>
+#   include/orcarutl/usrutl_numbers.h                   (included by usrutl.h)
 #   include/orcarutl/usrutl.fi                          INCLUDE 'usrutl.fi' (Fortran)
 #   include/orcarutl/orcarutl.mod, orcarutl.f90         use orcarutl (Fortran; the .mod is
 #                                                       gfortran's, the source for others)
@@ -37,7 +38,8 @@ install(TARGETS orcarutl EXPORT orcarutl-targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES include/orcarutl/usrutl.h DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
+install(FILES include/orcarutl/usrutl.h include/orcarutl/usrutl_numbers.h
+        DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
 install(FILES fortran/usrutl.fi fortran/orcarutl.f90 ${ORCARUTL_FORTRAN_MODULE_DIR}/orcarutl.mod
         DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
 # Fortran sources that call the library take integers as 8 bytes: gfortran's option comes with

@@ -67,7 +67,8 @@ if(STEP STREQUAL "install")
     set(libraries ${LIBDIR}/liborcarutl.so ${LIBDIR}/liborcarutl.so.0 ${LIBDIR}/liborcarutl_host.so
                   ${LIBDIR}/orcarutl/diagnostic/liborcarutl.so.0)
   endif()
-  foreach(f ${libraries} include/orcarutl/usrutl.h include/orcarutl/usrutl.fi include/orcarutl/host/dms.h
+  foreach(f ${libraries} include/orcarutl/usrutl.h include/orcarutl/usrutl_numbers.h
+            include/orcarutl/usrutl.fi include/orcarutl/host/dms.h
             include/orcarutl/host/standin/standin.h
             ${LIBDIR}/cmake/orcarutl/orcarutl-config.cmake
             ${LIBDIR}/cmake/orcarutl/orcarutl-config-version.cmake
