@@ -2,6 +2,7 @@
 // function answers them by the call protocol, as a compiled configuration source would.
 #include "tools/report/layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -71,9 +72,26 @@ std::vector<declared_row> declared_rows(vartab_handle table) {
     if (t == nullptr || t->rows == 0) return out;
     const vartab_handle* rows = static_cast<const vartab_handle*>(vartab_hooks()->deref(t->rows));
     out.reserve(static_cast<size_t>(t->row_count));
+    // Row ids are handed out from 0 up, so a table of positions by id is dense; ids that would
+    // make it much larger than the rows take a map.
+    int32_t max_id = -1;
+    for (int32_t p = 0; p < t->row_count; p++)
+        max_id = std::max(max_id, static_cast<const var_row*>(vartab_hooks()->deref(rows[p]))->id);
+    const bool dense = max_id < 4 * static_cast<int64_t>(t->row_count) + 1024;
+    std::vector<int32_t> dense_position(dense ? static_cast<size_t>(max_id) + 1 : 0, -1);
     std::unordered_map<int32_t, int32_t> position_of_id;
-    for (int32_t p = t->row_count; p-- > 0;)
-        position_of_id[static_cast<const var_row*>(vartab_hooks()->deref(rows[p]))->id] = p;
+    for (int32_t p = t->row_count; p-- > 0;) {
+        const int32_t id = static_cast<const var_row*>(vartab_hooks()->deref(rows[p]))->id;
+        if (dense && id >= 0)
+            dense_position[static_cast<size_t>(id)] = p;
+        else
+            position_of_id[id] = p;
+    }
+    const auto position_of = [&](int32_t id) {
+        if (dense) return id >= 0 && id <= max_id ? dense_position[static_cast<size_t>(id)] : -1;
+        const auto at = position_of_id.find(id);
+        return at != position_of_id.end() ? at->second : -1;
+    };
     for (int32_t p = 0; p < t->row_count; p++) {
         const var_row* r = static_cast<const var_row*>(vartab_hooks()->deref(rows[p]));
         declared_row d;
@@ -82,8 +100,8 @@ std::vector<declared_row> declared_rows(vartab_handle table) {
         d.dimension = r->dimension;
         if (r->dimension >= 0) {
             // A dimension that names no row by id becomes a position that no row has.
-            const auto at = position_of_id.find(r->dimension);
-            d.dimension = at != position_of_id.end() ? at->second : t->row_count;
+            const int32_t at = position_of(r->dimension);
+            d.dimension = at >= 0 ? at : t->row_count;
         }
         d.depth = r->depth;
         d.io = r->io;
