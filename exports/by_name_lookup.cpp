@@ -5,13 +5,10 @@
 #include "exports/table_registry.h"
 #include "exports/work_words.h"
 
-// Descriptor word of the current table.
-enum { table_word = 10 };
-
 vartab_handle usrutl_current_table(void) {
     // Whatever the word holds (the sentinel, 0, -1, a released or a made-up value), only a
     // live table is ever dereferenced.
-    return usrutl_table_of(usrutl_descriptor(table_word));
+    return usrutl_table_of(usrutl_descriptor(USRUTL_TABLE_WORD));
 }
 
 bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n) {

@@ -42,7 +42,7 @@ class Attacks : public StandinTest {
         ints.resize(ints.size() + 64, 0);
         std::vector<double> reals(64, 0.25);
         table = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints.data(), reals.data());
-        USRUTL_CUSRUTL[9] = table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         return table;
     }
     static int64_t len(const std::string& s) { return static_cast<int64_t>(s.size()); }
@@ -148,7 +148,7 @@ const attack attacks[] = {
          const int64_t live = a->table; // K = 5: X has 5 elements, Y is real 6
          for (size_t i = 0; i + 1 < stale.size(); ++i) {
              int64_t old = stale[i];
-             USRUTL_CUSRUTL[9] = old; // a stale copy in the descriptor
+             USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = old; // a stale copy in the descriptor
              EXPECT_EQ(Attacks::set_real("Y", 7.0), Attacks::sentinel());
              EXPECT_EQ(Attacks::getvar("K"), Attacks::sentinel());
              // As the table argument: a new table, not a rebuild of the live one.
@@ -162,7 +162,7 @@ const attack attacks[] = {
              USRUTL_DELCONFIG(&made);
              EXPECT_EQ(USRUTL_DELCONFIG(&old), 0); // released again: the live table stays
          }
-         USRUTL_CUSRUTL[9] = live;
+         USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = live;
          EXPECT_EQ(Attacks::getvar("X", 5), 5);
          EXPECT_EQ(Attacks::set_real("Y", 7.0), 0);
          EXPECT_EQ(Attacks::real_word(6), 7.0);
@@ -172,7 +172,7 @@ const attack attacks[] = {
          ASSERT_GT(a->registered(rows), 0);
          const int64_t live = a->table;
          for (int64_t bogus : {int64_t{1}, int64_t{-1}, live + 8, int64_t{0x7ff0123456789abc}}) {
-             USRUTL_CUSRUTL[9] = bogus;
+             USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = bogus;
              EXPECT_EQ(Attacks::set_real("Y", 1.0), Attacks::sentinel());
              int64_t given = bogus;
              EXPECT_EQ(USRUTL_DELCONFIG(&given), 0);
@@ -185,7 +185,7 @@ const attack attacks[] = {
              EXPECT_NE(made, live);
              USRUTL_DELCONFIG(&made);
          }
-         USRUTL_CUSRUTL[9] = live;
+         USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = live;
          EXPECT_EQ(Attacks::set_real("Y", 1.0), 0);
      }},
     {"an allocation that fails without writing the location writes no text",

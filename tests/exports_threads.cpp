@@ -60,8 +60,8 @@ TEST_P(Threads, CallsInTurnFromWorkerThreadsAnswerAsFromOne) {
         int64_t zero = 0, address = config_function_address(), version = 0;
         int64_t ints[2] = {2, 0};
         double reals[4] = {1.0, 2.0, 3.0, 0.0};
-        USRUTL_CUSRUTL[9] = USRUTL_SETCONFIG(&zero, &b.id, &address, &version, ints, reals);
-        return USRUTL_CUSRUTL[9];
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = USRUTL_SETCONFIG(&zero, &b.id, &address, &version, ints, reals);
+        return USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1];
     };
     for (size_t i = 0; i < blocks.size(); ++i) {
         blocks[i].id = static_cast<int64_t>(i + 1);
@@ -83,7 +83,7 @@ TEST_P(Threads, CallsInTurnFromWorkerThreadsAnswerAsFromOne) {
                       set_real("Y", -v) == 0 && set_char("T", "TURN " + std::to_string(turn)) == 0 &&
                       get_real("X", &back, n) == 0 && back == v && getvar("Y") == n + 1;
             if (turn % 7 == 6) { // the model's table is released and made again
-                int64_t table = USRUTL_CUSRUTL[9];
+                int64_t table = USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1];
                 ok = ok && USRUTL_DELCONFIG(&table) == 0 && registered(b) > 0 &&
                      getvar("Y") == 3;
             }
@@ -99,7 +99,7 @@ TEST_P(Threads, CallsInTurnFromWorkerThreadsAnswerAsFromOne) {
     EXPECT_EQ(wrong.load(), 0);
     for (block& b : blocks) {
         memcpy(USRUTL_CUSRUTL, b.descriptor, sizeof USRUTL_CUSRUTL);
-        int64_t table = USRUTL_CUSRUTL[9];
+        int64_t table = USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1];
         EXPECT_EQ(USRUTL_DELCONFIG(&table), 0);
     }
 }
@@ -155,7 +155,7 @@ TEST_P(Threads, AnOverlappingCallIsSaidInOneLineAndNotRun) {
     registering.join();
     EXPECT_EQ(reals_seen, 4); // the nested call ran
     ASSERT_GT(made, 0);
-    USRUTL_CUSRUTL[9] = made;
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = made;
     EXPECT_EQ(getvar("A"), 1); // once the first call has returned, calls run again
     USRUTL_DELCONFIG(&made);
 }

@@ -76,7 +76,7 @@ TEST_P(CommitOntoRegistered, TheHostKeepsItsTableAndHearsOnlyWhatChanged) {
     double reals[] = {1.5, 2.5};
     table = USRUTL_SETCONFIG(&zero, &block, &address, &zero, ints, reals);
     ASSERT_GT(table, 0);
-    USRUTL_CUSRUTL[9] = table;
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
     const vartab_handle live = usrutl_table_of(table); // the host holds the registry's handle
     ASSERT_NE(live, 0u);
     const int32_t first = 1;
@@ -138,7 +138,7 @@ TEST_P(CommitOntoRegistered, AFailingFormLeavesTheBlockAlone) {
     double reals[] = {3.0};
     table = USRUTL_SETCONFIG(&zero, &block, &address, &zero, ints, reals);
     ASSERT_GT(table, 0);
-    USRUTL_CUSRUTL[9] = table;
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
     const vartab_handle live = usrutl_table_of(table);
     standin_set_string(USRUTL_CUSRUTL, 1, "KEEP", 4);
     const int64_t area = element(1, 1);

@@ -118,7 +118,8 @@ if(STEP STREQUAL "install")
   if(TOOL)
     list(APPEND binaries ${TOOL})
   endif()
-  foreach(f ${libraries} include/orcarutl/usrutl.h include/orcarutl/usrutl.fi include/orcarutl/host/dms.h
+  foreach(f ${libraries} include/orcarutl/usrutl.h include/orcarutl/usrutl_numbers.h
+            include/orcarutl/usrutl.fi include/orcarutl/host/dms.h
             include/orcarutl/host/standin/standin.h
             ${LIBDIR}/cmake/orcarutl/orcarutl-config.cmake
             ${LIBDIR}/cmake/orcarutl/orcarutl-config-version.cmake
