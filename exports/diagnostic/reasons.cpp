@@ -132,8 +132,8 @@ void add_unresolved(diag_line* line, const char* name, vartab_handle node, int32
         diag_line_add(line, "%s lies in %d arrays; a by-name routine carries one element number",
                       name, w.arrays);
     else if (w.arrays == 1 && element > w.outer_count)
-        diag_line_add(line, "element %d is beyond the array %s (%d elements)", element,
-                      static_cast<const char*>(deref(node_of(w.outer)->name)), w.outer_count);
+        diag_add_beyond(line, element, static_cast<const char*>(deref(node_of(w.outer)->name)),
+                        w.outer_count);
     else
         diag_line_add(line, "%s cannot be reached with element %d", name, element);
 }
@@ -190,6 +190,10 @@ int32_t diag_leaf_kind(vartab_handle node) {
 vartab_handle diag_find(vartab_handle table, const char* name) {
     const var_table* t = table_of(table);
     return t == nullptr || t->root == 0 ? 0 : vartab_find_node(t->root, name);
+}
+
+void diag_add_beyond(diag_line* line, int32_t element, const char* array, int32_t count) {
+    diag_line_add(line, "element %d is beyond the array %s (%d elements)", element, array, count);
 }
 
 int32_t diag_add_table_reason(diag_line* line, vartab_handle table, const char* routine,

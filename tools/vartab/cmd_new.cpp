@@ -195,6 +195,15 @@ vartab_handle build_table(const std::vector<declared_row>& rows,
 
 } // namespace
 
+std::vector<declared_row> read_table_rows(const std::string& table_file,
+                                          std::vector<std::string>& problems) {
+    const std::vector<table_line> lines = read_table_file(table_file, std::nullopt, problems);
+    table_reader reader(table_file, lines);
+    const std::vector<declared_row> rows = reader.read(problems);
+    judge(table_file, lines, rows, reader, problems);
+    return rows;
+}
+
 int run_new(const std::string& table_file, const std::string& output,
             const std::optional<std::string>& name, const std::optional<int32_t>& version,
             const std::optional<std::string>& separator) {

@@ -46,6 +46,23 @@ struct table_line {
 std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
                                         std::vector<std::string>& problems);
 
+// The rows of a TABLE file as `vartab new` reads and judges them (its separator detected); the
+// faults go to problems as `vartab new` reports them ("FILE:LINE: ...", warnings marked).
+std::vector<declared_row> read_table_rows(const std::string& table_file,
+                                          std::vector<std::string>& problems);
+
+// vartab lint MODEL... --config FILE: the options beside the layout's.
+struct lint_command {
+    std::vector<std::string> sources;
+    std::string config;
+    bool strict = false, verbose = false, no_io = false;
+    bool fixed_form = false, free_form = false;
+    int fixed_line_length = 72;
+    std::vector<std::string> include_dirs;
+    std::vector<int32_t> given; // dimension codes whose count was given
+};
+int run_lint(const lint_command& command, const layout_options& options);
+
 } // namespace vtool
 
 #endif
