@@ -121,8 +121,19 @@ void add_not_found(diag_line* line, vartab_handle table, const char* name) {
                       lower ? "is in lower case" : "", upper);
         return;
     }
+    const var_table* t = table_of(table);
+    for (int32_t i = 0; t != nullptr && i < t->row_count; i++) {
+        const var_row* r = row_of(row_at(t, i));
+        if (r != nullptr && strcmp(name_of_row(r).text, name) == 0) {
+            diag_line_add(line,
+                          "%s is declared (row %d) but not in the layout: an array around it has "
+                          "no elements, or the row is not built",
+                          name, i + 1);
+            return;
+        }
+    }
     diag_line_add(line, "no variable of that name");
-    add_nearest(line, table_of(table), upper);
+    add_nearest(line, t, upper);
 }
 
 // A name that is found but whose reference does not resolve: its element number.
@@ -152,6 +163,8 @@ void add_lookup_failure(diag_line* line, vartab_handle table, const char* routin
         const int32_t found = diag_leaf_kind(node);
         diag_line_add(line, "%s is %s %s variable, not %s; use %s", text, article(found),
                       kind_text(found), kind_text(kind), routine_for(routine, found));
+    } else if (is_array(node_of(node)) && node_of(node)->first_child == 0) {
+        add_unresolved(line, text, node, element); // an array of no elements
     } else if (strncmp(message, "Cannot set", 10) == 0 ||
                strncmp(message, "Variable is", 11) == 0) {
         diag_line_add(line, "%s is a structure; name one of its members", text);

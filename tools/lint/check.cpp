@@ -154,7 +154,8 @@ class checker {
                           static_cast<long long>(length.number));
             diag_line_add_quoted(l.get(), text.text.data(),
                                  static_cast<int64_t>(text.text.size()));
-            diag_line_add(l.get(), " has %zu characters", text.text.size());
+            diag_line_add(l.get(), " has %zu character%s", text.text.size(),
+                          text.text.size() == 1 ? "" : "s");
             row_now_ = -1;
             error(c, length.at, l);
         };
@@ -189,12 +190,8 @@ class checker {
         row_now_ = row;
         if (message != nullptr) {
             call_line l(c, name);
-            if (row >= 0 && diag_find(probe_, name.c_str()) == 0)
-                diag_line_add(l.get(), "no variable of that name: %s is not built; see vartab check",
-                              vtool::row_label(row, name).c_str());
-            else
-                diag_add_table_reason(l.get(), probe_, r.name, r.kind, USRUTL_DIAG_LOOKUP, message,
-                                      name.c_str(), probe_element);
+            diag_add_table_reason(l.get(), probe_, r.name, r.kind, USRUTL_DIAG_LOOKUP, message,
+                                  name.c_str(), probe_element);
             error(c, named.at, l);
             return row;
         }
