@@ -279,7 +279,7 @@ class c_lexer {
             }
             if (!closed) i_ = s_.size();
         } else {
-            while (i_ < s_.size() && s_[i_] != '\n') {
+            while (i_ < s_.size() && !newline_at(i_)) {
                 const char c = s_[i_];
                 if (c == quote) {
                     advance();

@@ -5,6 +5,7 @@
 #include "tools/lint/scan_languages.h"
 #include "tools/lint/tokens.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vlint {
@@ -13,6 +14,10 @@ namespace {
 
 // INCLUDE lines nested deeper than this are refused (a file that includes itself ends here).
 constexpr int include_depth_max = 16;
+
+// Included files read for one source at most (a file included on every way through files that
+// include each other several times would take exponential time otherwise).
+constexpr int include_reads_max = 4096;
 
 // The library's include file holds declarations only: a source may name it without the lint
 // finding it.
@@ -253,9 +258,11 @@ class fortran_scanner {
 
     void read(const std::string& file, const std::string& text, int depth) {
         out_.files.push_back(file);
+        open_.push_back(file);
         read_statements(
             text, file, o_.form == source_form::fixed, o_.fixed_line_length,
             [&](const statement& s) { take(file, s, depth); }, out_.problems);
+        open_.pop_back();
     }
 
   private:
@@ -333,6 +340,19 @@ class fortran_scanner {
             return;
         }
         if (o_.include && o_.include(name.value, file, path, text, message)) {
+            if (std::find(open_.begin(), open_.end(), path) != open_.end()) {
+                out_.problems.push_back({file, name.at,
+                                         "INCLUDE " + name.spelling + ": " + path +
+                                             " is included within itself"});
+                return;
+            }
+            if (++included_ > include_reads_max) {
+                out_.problems.push_back({file, name.at,
+                                         "INCLUDE " + name.spelling + ": more than " +
+                                             std::to_string(include_reads_max) +
+                                             " included files are read for one source"});
+                return;
+            }
             read(path, text, depth + 1);
             return;
         }
@@ -346,6 +366,8 @@ class fortran_scanner {
     scan_result& out_;
     std::vector<int32_t> units_; // open units, innermost last
     std::map<std::string, const by_name_routine*> aliases_;
+    std::vector<std::string> open_; // the files being read, the outermost first
+    int included_ = 0;              // included files read for the source
 };
 
 } // namespace
