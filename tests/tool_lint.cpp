@@ -245,6 +245,8 @@ const lint_case cases[] = {
      2},
     {"an INCLUDE file not found", form::fixed, "      INCLUDE 'missing.fi'\n", {},
      "m.f:2:15: error: INCLUDE 'missing.fi': the file is not found beside m.f\n", 2},
+    {"an INCLUDE file within itself", form::fixed, "      INCLUDE 'self.fi'\n", {},
+     "self.fi:1:15: error: INCLUDE 'self.fi': self.fi is included within itself\n", 2},
     {"C: a comment not closed", form::c,
      "    USRUTL_GET_REAL_PARAM(\"V\", &one, &v, 1);\n    /* not closed\n", {},
      "m.c:3:5: error: a comment is not closed\n", 2},
@@ -253,6 +255,7 @@ const lint_case cases[] = {
 TEST_F(lint, EachMistakeAndEachCorrectFormOfAModelSourceGivesItsLines) {
     put("tank.csv", read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/lint/tank.csv"));
     put("calls.fi", "      IRC = USRUTL_GET_REAL_PARAM('VV', IONE, X)\n");
+    put("self.fi", "      INCLUDE 'self.fi'\n");
     for (const lint_case& c : cases) {
         SCOPED_TRACE(c.what);
         put(file_of(c.f), model(c.f, c.body));
