@@ -6,6 +6,7 @@
 #include "tools/lint/lint.h"
 #include "tools/report/json.h"
 #include "tools/report/source_scan.h"
+#include "tools/report/table_rows.h"
 #include "tools/vartab/commands.h"
 
 #include <iostream>
@@ -27,18 +28,14 @@ std::vector<declared_row> config_rows(const std::string& path) {
             }
         return rows_of(scan);
     }
-    std::vector<std::string> problems;
-    const std::vector<declared_row> rows = read_table_rows(path, problems);
-    size_t errors = 0;
-    for (const std::string& p : problems)
-        if (p.find(": warning: ") == std::string::npos) errors++;
-    if (rows.empty() || errors > 0) {
-        for (const std::string& p : problems)
+    const table_reading t = read_table_rows(path, std::nullopt);
+    if (t.rows.empty() || t.errors() > 0) {
+        for (const std::string& p : t.problems)
             std::cerr << p << '\n';
         throw failure(path + ": neither a configuration source nor a TABLE file whose rows can "
                              "be read");
     }
-    return rows;
+    return t.rows;
 }
 
 std::string where(const std::string& file, vlint::position at) {

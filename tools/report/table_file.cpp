@@ -5,7 +5,7 @@
 // aligned. Blank lines and lines whose first non-blank character is '#' are skipped. The first
 // row may be a header: when its five fields are name, type, dimension, depth and io (in any
 // case), it is skipped. Fields lose surrounding blanks and one pair of surrounding double quotes.
-#include "tools/vartab/commands.h"
+#include "tools/report/table_rows.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -87,7 +87,7 @@ bool bounded_getline(std::istream& in, std::string& line) {
 } // namespace
 
 std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
-                                        std::vector<std::string>& problems) {
+                                        std::vector<std::string>& problems, char* used) {
     require_readable(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw failure(path + ": " + std::strerror(errno));
@@ -123,6 +123,7 @@ std::vector<table_line> read_table_file(const std::string& path, std::optional<c
         rows.push_back({number, std::move(fields)});
     }
     if (in.bad()) throw failure(path + ": read error");
+    if (used != nullptr) *used = sep;
     return rows;
 }
 
