@@ -13,8 +13,8 @@ namespace {
 
 const std::vector<vtool::declared_row>& rows() {
     static const std::vector<vtool::declared_row> r = {
-        {"NC", 0, -1, 0, 1}, {"V", 1, -1, 0, 1},  {"CIN", 1, -2, 0, 1}, {"PROF", 1, 0, 0, 2},
-        {"S", 3, -14, 0, 3}, {"F", 1, -1, 1, 1},  {"STATE", 2, -1, 0, 2}};
+        {"NC", 0, -1, 0, 1}, {"V", 1, -1, 0, 1}, {"CIN", 1, -2, 0, 1},  {"PROF", 1, 0, 0, 2},
+        {"S", 3, -14, 0, 3}, {"F", 1, -1, 1, 1}, {"STATE", 2, -1, 0, 2}};
     return r;
 }
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = data[0];
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     vlint::scan_options o;
-    o.form = choice % 3 == 0 ? vlint::source_form::fixed
+    o.form = choice % 3 == 0   ? vlint::source_form::fixed
              : choice % 3 == 1 ? vlint::source_form::free
                                : vlint::source_form::c;
     o.fixed_line_length = (choice / 3) % 2 == 0 ? 72 : 0;

@@ -38,7 +38,8 @@ const std::string nearest_v = "no variable of that name; nearest declared: V, NC
 
 const lint_case cases[] = {
     // The correct forms of every routine.
-    {"every routine, fixed form", form::fixed,
+    {"every routine, fixed form",
+     form::fixed,
      "      IRC = USRUTL_GETVAR('CIN', K)\n"
      "      IRC = USRUTL_GET_REAL_PARAM('V', IONE, X)\n"
      "      IRC = USRUTL_GET_INT_PARAM('NC', IONE, N)\n"
@@ -51,8 +52,11 @@ const lint_case cases[] = {
      "      IRC = USRUTL_SET_INT_PARAM('NCALL', 1, N + 1)\n"
      "      IRC = USRUTL_GET_REAL_PARAM('F', 2, X)\n"
      "      IRC = USRUTL_SET_REAL_PARAM('PROF', 3, X)\n",
-     {"--components", "2", "--set", "NC=3"}, "", 0},
-    {"every routine, free form", form::free,
+     {"--components", "2", "--set", "NC=3"},
+     "",
+     0},
+    {"every routine, free form",
+     form::free,
      "  use orcarutl\n"
      "  irc = usrutl_getvar('CIN', k)\n"
      "  irc = usrutl_get_int_param('NC', 1_8, n)\n"
@@ -60,8 +64,11 @@ const lint_case cases[] = {
      "  irc = usrutl_set_char_param('STATE', one, 'OK')\n"
      "  irc = usrutl_get_char_param(c_char_'STATE', one, s, n)\n"
      "  irc = usrutl_set_hchar_param('STATE', one, iw, 8_8)\n",
-     {}, "", 0},
-    {"every routine, C", form::c,
+     {},
+     "",
+     0},
+    {"every routine, C",
+     form::c,
      "    USRUTL_GETVAR(\"CIN\", &k, 3);\n"
      "    USRUTL_GET_INT_PARAM(\"NC\", &one, &n, 2);\n"
      "    USRUTL_SET_REAL_PARAM(\"COUT\", &k, &x, 4);\n"
@@ -70,12 +77,19 @@ const lint_case cases[] = {
      "    USRUTL_GET_CHAR_PARAM(\"STATE\", &one, s, &n, 5, sizeof s);\n"
      "    USRUTL_GET_HCHAR_PARAM(\"STATE\", &one, w, &two, &n, 5);\n"
      "    USRUTL_GET_REAL_PARAM(\"F\", &(int64_t){2}, &x, 1);\n",
-     {}, "", 0},
+     {},
+     "",
+     0},
 
     // The mistakes the diagnostic build names at run time, named here from the source.
-    {"a misspelt name", form::fixed, "      IRC = USRUTL_GET_REAL_PARAM('VV', IONE, X)\n", {},
-     "m.f:2:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v, 1},
-    {"lower case, trailing blanks", form::free,
+    {"a misspelt name",
+     form::fixed,
+     "      IRC = USRUTL_GET_REAL_PARAM('VV', IONE, X)\n",
+     {},
+     "m.f:2:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v,
+     1},
+    {"lower case, trailing blanks",
+     form::free,
      "  irc = usrutl_get_real_param('cin', k, x)\n  irc = usrutl_get_real_param('CIN ', k, x)\n",
      {},
      "m.f90:2:31: error: USRUTL_GET_REAL_PARAM('cin', k): no variable of that name: the name is "
@@ -83,7 +97,8 @@ const lint_case cases[] = {
      "m.f90:3:31: error: USRUTL_GET_REAL_PARAM('CIN ', k): no variable of that name: the name "
      "has trailing blanks; declared as 'CIN'\n",
      1},
-    {"the routine of another kind", form::fixed,
+    {"the routine of another kind",
+     form::fixed,
      "      IRC = USRUTL_GET_REAL_PARAM('NC', IONE, X)\n"
      "      IRC = USRUTL_SET_CHAR_PARAM('COUT', K, 'HOT')\n",
      {},
@@ -92,7 +107,8 @@ const lint_case cases[] = {
      "m.f:3:13: error: USRUTL_SET_CHAR_PARAM('COUT', K): COUT is a Real variable, not Char; use "
      "USRUTL_SET_REAL_PARAM\n",
      1},
-    {"elements: the lower bound always, the upper one of lengths not given never", form::fixed,
+    {"elements: the lower bound always, the upper one of lengths not given never",
+     form::fixed,
      "      IRC = USRUTL_GET_REAL_PARAM('CIN', 0, X)\n"
      "      IRC = USRUTL_GET_REAL_PARAM('CIN', 3, X)\n"
      "      IRC = USRUTL_SET_REAL_PARAM('PROF', 4, X)\n",
@@ -113,14 +129,16 @@ const lint_case cases[] = {
      "m.f:4:40: error: USRUTL_GET_REAL_PARAM('F', 1): element 1 is beyond the array FEEDS (0 "
      "elements)\n",
      1},
-    {"a structure, a variable out of reach", form::fixed,
+    {"a structure, a variable out of reach",
+     form::fixed,
      "      IRC = USRUTL_GETVAR('GRID', 1)\n      IRC = USRUTL_GET_REAL_PARAM('CELL', K, X)\n",
      {},
      "m.f:2:27: error: USRUTL_GETVAR('GRID', 1): GRID is a structure; name one of its members\n"
      "m.f:3:35: error: USRUTL_GET_REAL_PARAM('CELL', K): CELL lies in 2 arrays; a by-name "
      "routine carries one element number\n",
      1},
-    {"values the library never stores", form::fixed,
+    {"values the library never stores",
+     form::fixed,
      "      IRC = USRUTL_SET_INT_PARAM('NCALL', 1, 99999999)\n"
      "      IRC = USRUTL_SET_HCHAR_PARAM('STATE', 1, IW, 0)\n",
      {},
@@ -128,11 +146,15 @@ const lint_case cases[] = {
      "stored\n"
      "m.f:3:52: error: USRUTL_SET_HCHAR_PARAM('STATE', 1): a length of 0 or less names no text\n",
      1},
-    {"arguments missing", form::fixed, "      IRC = USRUTL_GET_REAL_PARAM('V', X)\n", {},
+    {"arguments missing",
+     form::fixed,
+     "      IRC = USRUTL_GET_REAL_PARAM('V', X)\n",
+     {},
      "m.f:2:13: error: USRUTL_GET_REAL_PARAM('V', X): USRUTL_GET_REAL_PARAM takes 3 arguments, "
      "not 2\n",
      1},
-    {"C: lengths that are not the literals'", form::c,
+    {"C: lengths that are not the literals'",
+     form::c,
      "    USRUTL_GET_REAL_PARAM(\"V\", &one, &v, 2);\n"
      "    USRUTL_SET_CHAR_PARAM(\"STATE\", &one, \"HOT\", 5, 4);\n"
      "    USRUTL_GETVAR(\"V\", &one);\n",
@@ -144,7 +166,8 @@ const lint_case cases[] = {
      "m.c:4:5: error: USRUTL_GETVAR('V', &one): USRUTL_GETVAR takes 3 arguments in C: the listed "
      "ones, then the name's length, not 2\n",
      1},
-    {"an input set, an output read before its routine sets it", form::fixed,
+    {"an input set, an output read before its routine sets it",
+     form::fixed,
      "      IRC = USRUTL_SET_REAL_PARAM('V', IONE, X)\n"
      "      IRC = USRUTL_GET_REAL_PARAM('COUT', K, X)\n"
      "      IRC = USRUTL_GET_REAL_PARAM('COUT', K, X)\n"
@@ -158,15 +181,19 @@ const lint_case cases[] = {
      0},
 
     // Fortran as the compilers read it.
-    {"fixed form: comment lines and comments", form::fixed,
+    {"fixed form: comment lines and comments",
+     form::fixed,
      "C     IRC = USRUTL_GET_REAL_PARAM('X1', IONE, X)\n"
      "*     IRC = USRUTL_GET_REAL_PARAM('X2', IONE, X)\n"
      "c     IRC = USRUTL_GET_REAL_PARAM('X3', IONE, X)\n"
      "D     IRC = USRUTL_GET_REAL_PARAM('X4', IONE, X)\n"
      "   !  IRC = USRUTL_GET_REAL_PARAM('X5', IONE, X)\n"
      "      IRC = USRUTL_GET_REAL_PARAM('V', IONE, X) ! 'X6'\n",
-     {}, "", 0},
-    {"fixed form: continuation marks, tab form, blanks that mean nothing, CALL", form::fixed,
+     {},
+     "",
+     0},
+    {"fixed form: continuation marks, tab form, blanks that mean nothing, CALL",
+     form::fixed,
      "      IRC = USRUTL_GET_REAL_PARAM(\n"
      "     &  'CIN', K,\n"
      "     1  X)\n"
@@ -180,23 +207,34 @@ const lint_case cases[] = {
      "m.f:8:26: error: USRUTL_GETVAR('VV', 1): " +
          nearest_v,
      1},
-    {"fixed form: a constant continued holds the blanks up to column 72", form::fixed,
-     "      IRC = USRUTL_GET_REAL_PARAM('CI\n     &N', K, X)\n", {},
+    {"fixed form: a constant continued holds the blanks up to column 72",
+     form::fixed,
+     "      IRC = USRUTL_GET_REAL_PARAM('CI\n     &N', K, X)\n",
+     {},
      "m.f:2:35: error: USRUTL_GET_REAL_PARAM('CI                                   N', K): no "
      "variable of that name; no declared name is close\n",
      1},
-    {"fixed form: no blanks without a line length", form::fixed,
+    {"fixed form: no blanks without a line length",
+     form::fixed,
      "      IRC = USRUTL_GET_REAL_PARAM('CI\n     &N', K, X)\n",
-     {"--fixed-line-length", "0"}, "", 0},
-    {"fixed form: text after column 72 is not read", form::fixed,
-     "      IRC = USRUTL_GET_REAL_PARAM('V', IONE, X)                          'VV'\n", {}, "", 0},
-    {"fixed form: a call whose end lies after column 72", form::fixed,
+     {"--fixed-line-length", "0"},
+     "",
+     0},
+    {"fixed form: text after column 72 is not read",
+     form::fixed,
+     "      IRC = USRUTL_GET_REAL_PARAM('V', IONE, X)                          'VV'\n",
+     {},
+     "",
+     0},
+    {"fixed form: a call whose end lies after column 72",
+     form::fixed,
      "      IRC = USRUTL_GET_REAL_PARAM(                                       'V', IONE, X)\n",
      {},
      "m.f:2:13: error: the call of USRUTL_GET_REAL_PARAM does not end: its closing parenthesis "
      "is missing\n",
      2},
-    {"character constants: quotes doubled, Hollerith, // and kinds", form::fixed,
+    {"character constants: quotes doubled, Hollerith, // and kinds",
+     form::fixed,
      "      IRC = USRUTL_GET_REAL_PARAM('V''', IONE, X)\n"
      "      DATA H /4H'ABC/\n"
      "      IRC = USRUTL_GET_INT_PARAM('N'//'C', IONE, N)\n"
@@ -205,7 +243,8 @@ const lint_case cases[] = {
      "m.f:2:35: error: USRUTL_GET_REAL_PARAM('V'', IONE): " + nearest_v +
          "m.f:5:27: error: USRUTL_GETVAR('VV', +1): " + nearest_v,
      1},
-    {"free form: &, ;, comments, and a rename of USE", form::free,
+    {"free form: &, ;, comments, and a rename of USE",
+     form::free,
      "  use orcarutl, only: getr => usrutl_get_real_param\n"
      "  irc = getr('CI&\n"
      "    &N', k, x) ; irc = getr('VV', k, x) ! 'X'\n"
@@ -213,13 +252,19 @@ const lint_case cases[] = {
      "  irc = usrutl_get_real_param( &\n"
      "     'V', &  ! the name\n"
      "     ione, x)\n",
-     {}, "m.f90:4:29: error: USRUTL_GET_REAL_PARAM('VV', k): " + nearest_v, 1},
-    {"INCLUDE: the library's own, and a file beside the source", form::fixed,
-     "      INCLUDE 'usrutl.fi'\n      INCLUDE 'calls.fi'\n", {},
-     "calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v, 1},
+     {},
+     "m.f90:4:29: error: USRUTL_GET_REAL_PARAM('VV', k): " + nearest_v,
+     1},
+    {"INCLUDE: the library's own, and a file beside the source",
+     form::fixed,
+     "      INCLUDE 'usrutl.fi'\n      INCLUDE 'calls.fi'\n",
+     {},
+     "calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v,
+     1},
 
     // C and C++ as the compilers read them.
-    {"C: comments, #if 0, literals, escapes, declarations", form::c,
+    {"C: comments, #if 0, literals, escapes, declarations",
+     form::c,
      "    /* USRUTL_GET_REAL_PARAM(\"X1\", &one, &v, 2); */\n"
      "    // USRUTL_GET_REAL_PARAM(\"X2\", &one, &v, 2);\n"
      "#if 0\n"
@@ -234,22 +279,37 @@ const lint_case cases[] = {
      "    USRUTL_GET_REAL_PARAM(\"C\" \"IN\", &(int64_t){2}, &v, 3);\n"
      "    usrutl_get_real_param_(\"\\x56V\", &one, &v, 2);\n"
      "    USRUTL_GET_REAL_PARAM(name, &one, &v, strlen(name));\n",
-     {}, "m.c:14:28: error: USRUTL_GET_REAL_PARAM('VV', &one): " + nearest_v, 1},
+     {},
+     "m.c:14:28: error: USRUTL_GET_REAL_PARAM('VV', &one): " + nearest_v,
+     1},
 
     // What cannot be read is an error with its line.
-    {"a character constant not closed", form::free, "  irc = usrutl_get_real_param('V, k, x)\n",
+    {"a character constant not closed",
+     form::free,
+     "  irc = usrutl_get_real_param('V, k, x)\n",
      {},
      "m.f90:2:9: error: the call of USRUTL_GET_REAL_PARAM does not end: its closing parenthesis "
      "is missing\n"
      "m.f90:2:31: error: a character constant is not closed before its statement ends\n",
      2},
-    {"an INCLUDE file not found", form::fixed, "      INCLUDE 'missing.fi'\n", {},
-     "m.f:2:15: error: INCLUDE 'missing.fi': the file is not found beside m.f\n", 2},
-    {"an INCLUDE file within itself", form::fixed, "      INCLUDE 'self.fi'\n", {},
-     "self.fi:1:15: error: INCLUDE 'self.fi': self.fi is included within itself\n", 2},
-    {"C: a comment not closed", form::c,
-     "    USRUTL_GET_REAL_PARAM(\"V\", &one, &v, 1);\n    /* not closed\n", {},
-     "m.c:3:5: error: a comment is not closed\n", 2},
+    {"an INCLUDE file not found",
+     form::fixed,
+     "      INCLUDE 'missing.fi'\n",
+     {},
+     "m.f:2:15: error: INCLUDE 'missing.fi': the file is not found beside m.f\n",
+     2},
+    {"an INCLUDE file within itself",
+     form::fixed,
+     "      INCLUDE 'self.fi'\n",
+     {},
+     "self.fi:1:15: error: INCLUDE 'self.fi': self.fi is included within itself\n",
+     2},
+    {"C: a comment not closed",
+     form::c,
+     "    USRUTL_GET_REAL_PARAM(\"V\", &one, &v, 1);\n    /* not closed\n",
+     {},
+     "m.c:3:5: error: a comment is not closed\n",
+     2},
 };
 
 TEST_F(lint, EachMistakeAndEachCorrectFormOfAModelSourceGivesItsLines) {
@@ -275,8 +335,7 @@ class lint_command : public lint {
   protected:
     void SetUp() override {
         lint::SetUp();
-        put("tank.csv",
-            read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/lint/tank.csv"));
+        put("tank.csv", read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/lint/tank.csv"));
         put("a.f", model(form::fixed, "      IRC = USRUTL_GET_REAL_PARAM('VV', IONE, X)\n"
                                       "      IRC = USRUTL_GET_REAL_PARAM(NAME, IONE, X)\n"));
         put("b.c", model(form::c, "    USRUTL_SET_REAL_PARAM(\"V\", &one, &v, 1);\n"));
@@ -350,8 +409,8 @@ TEST_F(lint_command, TheConfigurationIsASourceOrATableFile) {
 }
 
 TEST_F(lint_command, WhatCannotBeReadEndsWithStatus2) {
-    process_result r = vartab({"lint", "nope.f", "notes.txt", "b.c", "--config", "tank.csv",
-                               "--no-io"});
+    process_result r =
+        vartab({"lint", "nope.f", "notes.txt", "b.c", "--config", "tank.csv", "--no-io"});
     EXPECT_EQ(r.out, "nope.f: error: No such file or directory\n"
                      "notes.txt: error: the language is not known from the file's extension (a "
                      "Fortran source: give --fixed-form or --free-form)\n"

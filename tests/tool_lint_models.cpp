@@ -39,8 +39,7 @@ TEST_F(lint_models, TheHeaterAndTheModelsOfTheDocumentationLintClean) {
     const std::string heater = source_dir + "/examples/heater/";
     process_result r = vartab({"lint", heater + "heater_model.f", "--config", heater + "heater.csv",
                                "--components", "3", "--heat-inlets", "1", "--strict"});
-    EXPECT_EQ(r.out, "lint passes: 15 calls checked in 1 file against " + heater +
-                         "heater.csv\n");
+    EXPECT_EQ(r.out, "lint passes: 15 calls checked in 1 file against " + heater + "heater.csv\n");
     EXPECT_EQ(r.status, 0) << r.err;
 
     const auto first = blocks_of(read_file(source_dir + "/docs/first-model.md"));

@@ -127,8 +127,8 @@ class c_lexer {
   private:
     char peek(size_t k) const { return i_ + k < s_.size() ? s_[i_ + k] : '\0'; }
     bool newline_at(size_t j) const {
-        return j < s_.size() && (s_[j] == '\n' || (s_[j] == '\r' && j + 1 < s_.size() &&
-                                                   s_[j + 1] == '\n'));
+        return j < s_.size() &&
+               (s_[j] == '\n' || (s_[j] == '\r' && j + 1 < s_.size() && s_[j + 1] == '\n'));
     }
     position here() const { return {line_, static_cast<int>(i_ - line_begin_) + 1}; }
     void advance() {
@@ -231,9 +231,9 @@ class c_lexer {
             literal(t, "", begin);
             return;
         } else {
-            static const char* const pairs[] = {"::", "->", "&&", "||", "++", "--", "<<", ">>",
-                                                "==", "!=", "<=", ">=", "+=", "-=", "*=", "/=",
-                                                "%=", "&=", "|=", "^=", "##"};
+            static const char* const pairs[] = {"::", "->", "&&", "||", "++", "--", "<<",
+                                                ">>", "==", "!=", "<=", ">=", "+=", "-=",
+                                                "*=", "/=", "%=", "&=", "|=", "^=", "##"};
             advance();
             for (const char* p : pairs)
                 if (static_cast<char>(c) == p[0] && i_ < s_.size() && s_[i_] == p[1]) {
@@ -247,8 +247,7 @@ class c_lexer {
     }
 
     static bool is_prefix(const std::string& w) {
-        static const char* const prefixes[] = {"L",  "u",  "U",  "u8",  "R",
-                                               "LR", "uR", "UR", "u8R"};
+        static const char* const prefixes[] = {"L", "u", "U", "u8", "R", "LR", "uR", "UR", "u8R"};
         for (const char* p : prefixes)
             if (w == p) return true;
         return false;
@@ -295,9 +294,9 @@ class c_lexer {
             }
         }
         if (!closed)
-            out_.problems.push_back(
-                {file_, t.at,
-                 quote == '"' ? "a string literal is not closed" : "a character literal is not closed"});
+            out_.problems.push_back({file_, t.at,
+                                     quote == '"' ? "a string literal is not closed"
+                                                  : "a character literal is not closed"});
         t.spelling = s_.substr(begin, i_ - begin);
         if (quote == '\'') {
             t.is = token::type::number; // a character literal: a number, not a name
@@ -368,9 +367,9 @@ class c_lexer {
 };
 
 bool is_keyword_before_expression(const std::string& w) {
-    static const char* const words[] = {"return", "else",   "do",        "case",     "throw",
-                                        "sizeof", "co_return", "co_yield", "co_await", "not",
-                                        "and",    "or"};
+    static const char* const words[] = {"return",   "else",   "do",        "case",
+                                        "throw",    "sizeof", "co_return", "co_yield",
+                                        "co_await", "not",    "and",       "or"};
     for (const char* k : words)
         if (w == k) return true;
     return false;

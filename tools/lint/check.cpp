@@ -26,8 +26,8 @@ vartab_handle probe_layout(const std::vector<vtool::declared_row>& rows) {
     const int32_t one = 1;
     for (const vtool::declared_row& r : rows)
         if (r.type == VARTAB_TYPE_INTEGER && r.dimension == VARTAB_DIM_SCALAR)
-            vartab_set_kind_by_name_one_based(table, r.name.c_str(), first, 1,
-                                              VARTAB_TYPE_INTEGER, &one);
+            vartab_set_kind_by_name_one_based(table, r.name.c_str(), first, 1, VARTAB_TYPE_INTEGER,
+                                              &one);
     return table;
 }
 
@@ -49,8 +49,8 @@ class call_line {
         prefix_ = line_.used; // the diagnostic build's "orcarutl: "
         diag_line_add(&line_, "%s(", c.routine->name);
         diag_line_add_quoted(&line_, name.data(), static_cast<int64_t>(name.size()));
-        diag_line_add(&line_, ", %s): ",
-                      c.arguments.size() > 1 ? c.arguments[1].written.c_str() : "");
+        diag_line_add(&line_,
+                      ", %s): ", c.arguments.size() > 1 ? c.arguments[1].written.c_str() : "");
     }
     diag_line* get() { return &line_; }
     std::string text() const { return std::string(line_.text + prefix_, line_.used - prefix_); }
@@ -84,12 +84,13 @@ class checker {
             v.name = literal ? c.arguments[0].text : written;
             if (!literal) report_.not_literal++;
             call_line l(c, v.name);
-            diag_line_add(l.get(), "%s takes %zu arguments%s, not %zu", r.name, want,
+            diag_line_add(l.get(), "%s takes %lld arguments%s, not %lld", r.name,
+                          static_cast<long long>(want),
                           !c.c_language ? ""
                           : r.text >= 0 ? " in C: the listed ones, then the lengths of the name "
                                           "and of the text"
                                         : " in C: the listed ones, then the name's length",
-                          c.arguments.size());
+                          static_cast<long long>(c.arguments.size()));
             error(c, c.at, l);
             report_.calls.push_back(v);
             return;
@@ -152,9 +153,9 @@ class checker {
             call_line l(c, c.arguments[0].text);
             diag_line_add(l.get(), "the %s's length is given as %lld; ", what,
                           static_cast<long long>(length.number));
-            diag_line_add_quoted(l.get(), text.text.data(),
-                                 static_cast<int64_t>(text.text.size()));
-            diag_line_add(l.get(), " has %zu character%s", text.text.size(),
+            diag_line_add_quoted(l.get(), text.text.data(), static_cast<int64_t>(text.text.size()));
+            diag_line_add(l.get(), " has %lld character%s",
+                          static_cast<long long>(text.text.size()),
                           text.text.size() == 1 ? "" : "s");
             row_now_ = -1;
             error(c, length.at, l);
@@ -184,8 +185,8 @@ class checker {
                     : 1;
         int32_t probe_element = literal && element <= 0 ? element : 1;
         int32_t position = 0, kind = 0;
-        const char* message = vartab_slot_by_name_one_based(probe_, name.c_str(), &probe_element,
-                                                            1, &position, &kind);
+        const char* message = vartab_slot_by_name_one_based(probe_, name.c_str(), &probe_element, 1,
+                                                            &position, &kind);
         const int32_t row = vartab_find_row(probe_, name.c_str());
         row_now_ = row;
         if (message != nullptr) {
@@ -220,8 +221,8 @@ class checker {
         call_line l(c, name);
         if (diag_find(given_, name.c_str()) == 0) // the array around it has no elements
             diag_add_beyond(l.get(), element,
-                            static_cast<const char*>(vartab_detail::deref(
-                                vartab_detail::node_of(way.outer)->name)),
+                            static_cast<const char*>(
+                                vartab_detail::deref(vartab_detail::node_of(way.outer)->name)),
                             count);
         else
             diag_add_table_reason(l.get(), given_, r.name, r.kind, USRUTL_DIAG_LOOKUP, message,

@@ -92,8 +92,8 @@ class builder {
     // Ends the statement (at a line that does not continue it, or at the end of the text).
     void end() {
         if (in_text())
-            problems_.push_back({file_, text_at_,
-                                 "a character constant is not closed before its statement ends"});
+            problems_.push_back(
+                {file_, text_at_, "a character constant is not closed before its statement ends"});
         bool any = false;
         for (const statement_char& s : chars_)
             any = any || s.c != ' ' || s.is != statement_char::what::code;
@@ -219,8 +219,8 @@ void read_free(const std::string& text, builder& b) {
 
 } // namespace
 
-void read_statements(const std::string& text, const std::string& file, bool fixed,
-                     int line_length, const std::function<void(const statement&)>& take,
+void read_statements(const std::string& text, const std::string& file, bool fixed, int line_length,
+                     const std::function<void(const statement&)>& take,
                      std::vector<scan_problem>& problems) {
     builder b(fixed, file, take, problems);
     if (fixed)

@@ -24,8 +24,8 @@ using statement = std::vector<statement_char>;
 
 // Hands each statement of the text, in order, to the callback; a character constant that the
 // statement does not close is a problem.
-void read_statements(const std::string& text, const std::string& file, bool fixed,
-                     int line_length, const std::function<void(const statement&)>& take,
+void read_statements(const std::string& text, const std::string& file, bool fixed, int line_length,
+                     const std::function<void(const statement&)>& take,
                      std::vector<scan_problem>& problems);
 
 } // namespace vlint

@@ -201,8 +201,8 @@ std::string unit_opened(const std::string& s) {
     if (starts(s, 0, "PROGRAM")) {
         p = 7;
     } else {
-        static const char* const prefixes[] = {"RECURSIVE", "NON_RECURSIVE", "PURE", "IMPURE",
-                                               "ELEMENTAL", "MODULE"};
+        static const char* const prefixes[] = {"RECURSIVE", "NON_RECURSIVE", "PURE",
+                                               "IMPURE",    "ELEMENTAL",     "MODULE"};
         for (bool again = true; again;) {
             again = false;
             for (const char* w : prefixes)
@@ -211,9 +211,9 @@ std::string unit_opened(const std::string& s) {
                     again = true;
                 }
         }
-        static const char* const types[] = {"DOUBLEPRECISION", "DOUBLECOMPLEX", "INTEGER", "REAL",
-                                            "COMPLEX",         "LOGICAL",       "CHARACTER",
-                                            "TYPE",            "CLASS"};
+        static const char* const types[] = {
+            "DOUBLEPRECISION", "DOUBLECOMPLEX", "INTEGER", "REAL", "COMPLEX",
+            "LOGICAL",         "CHARACTER",     "TYPE",    "CLASS"};
         // A type before FUNCTION, with its kind or length: INTEGER*8, REAL(8), CHARACTER*(*).
         for (const char* w : types) {
             if (!starts(s, p, w)) continue;
@@ -270,8 +270,8 @@ class fortran_scanner {
         std::vector<token> t = tokens_of(s);
         if (t.empty()) return;
         if (o_.form == source_form::fixed) split_calls(s, t);
-        if (t.size() == 2 && t[0].is == token::type::identifier && upper(t[0].spelling) == "INCLUDE" &&
-            t[1].is == token::type::text) {
+        if (t.size() == 2 && t[0].is == token::type::identifier &&
+            upper(t[0].spelling) == "INCLUDE" && t[1].is == token::type::text) {
             include(file, t[1], depth);
             return;
         }
@@ -335,15 +335,17 @@ class fortran_scanner {
         std::string path, text, message;
         if (depth + 1 > include_depth_max) {
             out_.problems.push_back({file, name.at,
-                                     "INCLUDE " + name.spelling + ": included files nest more "
-                                     "than " + std::to_string(include_depth_max) + " deep"});
+                                     "INCLUDE " + name.spelling +
+                                         ": included files nest more "
+                                         "than " +
+                                         std::to_string(include_depth_max) + " deep"});
             return;
         }
         if (o_.include && o_.include(name.value, file, path, text, message)) {
             if (std::find(open_.begin(), open_.end(), path) != open_.end()) {
-                out_.problems.push_back({file, name.at,
-                                         "INCLUDE " + name.spelling + ": " + path +
-                                             " is included within itself"});
+                out_.problems.push_back(
+                    {file, name.at,
+                     "INCLUDE " + name.spelling + ": " + path + " is included within itself"});
                 return;
             }
             if (++included_ > include_reads_max) {

@@ -39,8 +39,8 @@ struct finding {
     std::string file;
     position at;
     bool warning = false;
-    std::string message; // "ROUTINE('NAME', ELEMENT): reason", or the problem of a source
-    int32_t row = -1;    // the declared row (from 0) of the variable it concerns, -1 for none
+    std::string message;     // "ROUTINE('NAME', ELEMENT): reason", or the problem of a source
+    int32_t row = -1;        // the declared row (from 0) of the variable it concerns, -1 for none
     bool unreadable = false; // a source that cannot be read as its compiler reads it
 };
 

@@ -28,8 +28,8 @@ void preprocessor_state::directive(std::string_view line) {
     split(line, name, rest);
     const bool opens = name == "if" || name == "ifdef" || name == "ifndef";
     if (skipped_ == 0) {
-        if (name == "if" && (rest == "0" || rest.substr(0, 2) == "0 " || rest.substr(0, 3) == "0/*" ||
-                             rest.substr(0, 3) == "0//")) {
+        if (name == "if" && (rest == "0" || rest.substr(0, 2) == "0 " ||
+                             rest.substr(0, 3) == "0/*" || rest.substr(0, 3) == "0//")) {
             skipped_ = 1;
             open_ = 0;
         }

@@ -54,7 +54,7 @@ const by_name_routine* c_routine(const std::string& name) {
         if (name.size() != n + 1 || name[n] != '_') continue;
         size_t i = 0;
         while (i < n && name[i] == (r.name[i] >= 'A' && r.name[i] <= 'Z' ? r.name[i] - 'A' + 'a'
-                                                                           : r.name[i]))
+                                                                         : r.name[i]))
             i++;
         if (i == n) return &r;
     }

@@ -47,7 +47,7 @@ struct argument {
     form is = form::other;
     std::string written;
     position at;
-    std::string text; // form::text: the characters the literal holds
+    std::string text;   // form::text: the characters the literal holds
     int64_t number = 0; // form::integer
 };
 
@@ -56,7 +56,7 @@ struct model_call {
     position at; // the routine's name
     const by_name_routine* routine = nullptr;
     std::vector<argument> arguments;
-    position end; // the closing parenthesis
+    position end;      // the closing parenthesis
     int32_t unit = -1; // the routine of the model it lies in (scan_result::units), -1 outside any
     bool c_language = false;
 };

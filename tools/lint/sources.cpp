@@ -45,14 +45,17 @@ bool form_of(const std::string& path, const lint_options& o, source_form& form) 
 bool find_include(const std::string& name, const std::string& from, const lint_options& o,
                   std::string& path, std::string& text, std::string& message) {
     namespace fs = std::filesystem;
-    std::vector<fs::path> dirs{fs::path(from).parent_path()};
+    std::vector<std::string> dirs{fs::path(from).parent_path().string()};
     for (const std::string& d : o.include_dirs)
-        dirs.emplace_back(d);
-    for (const fs::path& d : dirs) {
-        const fs::path p = d.empty() ? fs::path(name) : d / name;
+        dirs.push_back(d);
+    for (const std::string& d : dirs) {
+        // Joined as written, so that the findings name the file as the user names it.
+        const std::string p = d.empty() || fs::path(name).is_absolute() ? name
+                              : d.back() == '/' || d.back() == '\\'     ? d + name
+                                                                        : d + "/" + name;
         std::error_code ec;
-        if (!fs::exists(p, ec)) continue;
-        path = p.string();
+        if (!fs::exists(fs::path(p), ec)) continue;
+        path = p;
         try {
             text = vtool::read_text_file(path);
         } catch (const vtool::failure& e) {
@@ -80,7 +83,8 @@ lint_report lint_sources(const std::vector<std::string>& paths,
     for (const std::string& path : paths) {
         if (!form_of(path, o, so.form)) {
             scan.files.push_back(path);
-            scan.problems.push_back({path, {},
+            scan.problems.push_back({path,
+                                     {},
                                      "the language is not known from the file's extension (a "
                                      "Fortran source: give --fixed-form or --free-form)"});
             continue;

@@ -60,13 +60,12 @@ void print_text(const vlint::lint_report& r, const lint_command& c, bool fails) 
     if (c.verbose)
         for (const vlint::call_view& v : r.calls)
             if (!v.literal)
-                std::cout << where(v.file, v.at) << ": note: " << v.routine << "(" << v.name
-                          << ", " << v.element << "): the name is not a literal; not checked\n";
+                std::cout << where(v.file, v.at) << ": note: " << v.routine << "(" << v.name << ", "
+                          << v.element << "): the name is not a literal; not checked\n";
     const size_t checked = r.calls.size() - static_cast<size_t>(r.not_literal);
     const size_t files = r.files.size();
-    std::cout << "lint " << (fails ? "fails" : "passes") << ": "
-              << counted(checked, "call") << " checked in " << counted(files, "file")
-              << " against " << c.config;
+    std::cout << "lint " << (fails ? "fails" : "passes") << ": " << counted(checked, "call")
+              << " checked in " << counted(files, "file") << " against " << c.config;
     std::string after;
     const auto more = [&](const std::string& s) { after += (after.empty() ? "; " : ", ") + s; };
     if (r.unreadable > 0) more(counted(static_cast<size_t>(r.unreadable), "source problem"));
