@@ -5,6 +5,7 @@
 #include "exports/diag.h"
 #include "exports/diagnostic/reasons.h"
 #include "vartab/detail.h"
+#include "vartab/messages.h"
 
 #include <algorithm>
 #include <map>
@@ -199,7 +200,7 @@ class checker {
         if (r.kind >= 0 && kind != r.kind) {
             call_line l(c, name);
             diag_add_table_reason(l.get(), probe_, r.name, r.kind, USRUTL_DIAG_LOOKUP,
-                                  "Value of another kind", name.c_str(), element);
+                                  vartab_message(VARTAB_MSG_OTHER_KIND), name.c_str(), element);
             error(c, c.at, l);
             return row;
         }

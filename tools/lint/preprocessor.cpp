@@ -1,3 +1,4 @@
+// Following #if 0 groups through the directives of a source (preprocessor.h).
 #include "tools/lint/preprocessor.h"
 
 namespace vlint {

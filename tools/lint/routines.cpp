@@ -1,3 +1,4 @@
+// The table of the by-name routines and their names in Fortran and C (routines.h).
 #include "tools/lint/routines.h"
 
 #include "vartab/vartab.h"

@@ -1,3 +1,4 @@
+// One source scanned by the scanner of its language (scan.h).
 #include "tools/lint/scan.h"
 
 #include "tools/lint/scan_languages.h"
