@@ -1,3 +1,5 @@
+// FILE read, judged and written by the editor (file_guard.h): its contents, whether the path still
+// names the file opened, and the one write that replaces it.
 #include "tools/edit/file_guard.h"
 
 #include "tools/report/layout.h"

@@ -1,3 +1,5 @@
+// The editor's hints (session_hints.h): the nearest valid name, the rows that share a name, the
+// depths a row may take.
 #include "tools/edit/session_hints.h"
 
 #include "authoring/authoring.h"

@@ -1,6 +1,6 @@
-// The session's row records and row checks (session_rows.h): the layer's checks of each row
-// kept current, the editor's own checks of what a source cannot hold, and parent links after a
-// move.
+// The session's rows (session_rows.h): row records, the analysis of all rows once per change
+// (the row rules, the editor's own name limit, duplicate names, whether the form differs from
+// FILE), and the parent links and dimensions that follow a move, a delete or a lost name.
 #include "tools/edit/session_rows.h"
 
 #include "tools/report/texts.h"

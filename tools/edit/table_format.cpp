@@ -1,3 +1,5 @@
+// TABLE files as the editor opens and saves them (table_format.h): the rows through the reader of
+// `vartab new`, the rest of the file kept by line, and the rows written back in the file's form.
 #include "tools/edit/table_format.h"
 
 #include "tools/edit/file_guard.h"
