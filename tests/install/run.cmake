@@ -303,6 +303,7 @@ elseif(STEP STREQUAL "lint")
   string(REPLACE "'CIN', K" "'CIN', 3" text "${text}")
   string(REPLACE "GET_INT_PARAM('NCALL', IONE, NCALL)" "GET_REAL_PARAM('NCALL', IONE, V)" text
                  "${text}")
+  string(REPLACE "IONE, NCALL + 1)" "IONE, 1)" text "${text}")
   file(WRITE ${SOURCE}/mistakes.f "${text}")
   file(READ ${SOURCE}/flows.c text)
   string(REPLACE "&flow, 5)" "&flow, 4)" text "${text}")
