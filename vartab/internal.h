@@ -111,9 +111,13 @@ vartab_handle new_root();
 // held. Answers false, with the leaf unchanged, when the copy cannot be allocated.
 bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 
+// Whether two values of a kind are the same: integers as numbers, doubles bit for bit (a NaN
+// that keeps its bits is unchanged, a NaN that becomes a number or -0 that becomes +0 is a
+// change), texts by handle. Every decision of what reaches the host rests on this.
+bool same_value(int32_t kind, const vartab_value& a, const vartab_value& b);
+
 // Compares a leaf with its slot as a synchronisation does (equal: both without a value, or the
-// same kind and value; integers and doubles as numbers, so a NaN is never equal; texts by
-// handle). Equal: changed 0. Otherwise changed 1 and the slot takes the leaf's has_value and,
+// same kind and the same value by same_value). Equal: changed 0. Otherwise changed 1 and the slot takes the leaf's has_value and,
 // when it has one, its kind and value. Answers changed.
 int32_t refresh_slot(const var_node* leaf, value_slot* s);
 

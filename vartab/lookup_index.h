@@ -37,8 +37,8 @@
 //     synchronised never pays for one, and its first lookup by name builds it.
 //   Sync record (in the index block):
 //          UNCLEAN -> CLEAN               index_after_sync, after a full synchronisation that
-//                                         found (or made) the index FRESH and completed with no
-//                                         NaN and at most max_dirty_slots flags left set (an index
+//                                         found (or made) the index FRESH and completed with at
+//                                         most max_dirty_slots flags left set (an index
 //                                         built since the last synchronisation starts UNCLEAN: its
 //                                         first set walks the whole tree and records)
 //          CLEAN  -> CLEAN                index_push_alone (a Real, text or Integer leaf set by
@@ -94,8 +94,8 @@ struct lookup_index {
     int32_t nodes_at, names_at, children_at, elements_at, hosts_at;
     int32_t n_hosts; // arrays whose count the host answers, in pre-order
     int32_t n_nodes; // nodes of the indexed tree, the root included
-    // The state of the table's last full synchronisation: clean when it completed, found no
-    // NaN, and left at most max_dirty_slots changed flags set (listed in dirty).
+    // The state of the table's last full synchronisation: clean when it completed and left at
+    // most max_dirty_slots changed flags set (listed in dirty).
     int32_t sync_clean;
     int32_t n_dirty;
     uint64_t synced_shape;  // the table's shape_gen then
@@ -214,7 +214,7 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
 // After a set stored a value into the leaf of slot j (-1: unknown) and nothing else changed:
 // pushes that one slot exactly as the full synchronisation would, when that is sure to give the
 // host the same calls (the tree, the leaves and the slots are as the table's last full
-// synchronisation left them, no real leaf holds a NaN and no value references are out).
+// synchronisation left them and no value references are out).
 // Answers false, having changed nothing, when the full synchronisation must run.
 bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j);
 // index_push_alone right after index_quick_leaf found the leaf, with nothing called between:

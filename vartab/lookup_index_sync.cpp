@@ -5,27 +5,23 @@
 // those of the slots it pushed. When nothing has touched the table's tree, leaves or slots since
 // (its generations say so, and no value reference lets a caller write a leaf unseen), a full
 // walk after setting one leaf would find every other slot equal, clear every other changed
-// flag, and push that one slot if it differs: the same is done here directly. A real NaN is
-// never equal, so the walk would push it at every synchronisation; a table that holds one keeps
-// the full walk.
+// flag, and push that one slot if it differs: the same is done here directly. Reals compare bit
+// for bit (same_value), so a NaN that stays a NaN is as unchanged as any other value.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
-
-#include <cmath>
 
 using namespace vartab_detail;
 
 namespace {
 
-// The slot arrays as the synchronisation left them: clean when no real slot holds a NaN and
-// few enough changed flags are set to be listed.
+// The slot arrays as the synchronisation left them: clean when few enough changed flags are set
+// to be listed.
 void record_slots(lookup_index* ix, const var_table* t) {
     ix->n_dirty = 0;
     for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
         const value_slot* s = slots_of(t->slots[k]);
         const int32_t n = s != nullptr ? t->slot_counts[k] : 0;
         for (int32_t j = 0; j < n; ++j) {
-            if (k == VARTAB_TYPE_REAL && s[j].has_value && std::isnan(s[j].value.real)) return;
             if (s[j].changed != 1) continue;
             if (ix->n_dirty == max_dirty_slots) return;
             ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
@@ -84,8 +80,6 @@ static inline bool push_one(const var_table* t, lookup_index* ix, const var_node
         return false;
     const int32_t k = n->u.leaf.kind;
     if (!is_value_kind(k)) return false;
-    if (k == VARTAB_TYPE_REAL && n->u.leaf.has_value && std::isnan(n->u.leaf.value.real))
-        return false;
     if (j < 0 || t->slots[k] == 0 || j >= t->slot_counts[k]) return false;
 
     // The walk would find every slot but this one equal: their flags go to 0.
