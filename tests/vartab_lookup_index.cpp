@@ -425,8 +425,12 @@ outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad, bool flat) 
     return outcome{s.log, s.found, s.committed, most_leaves};
 }
 
+// Trees larger than this take the roads of large trees (slot arrays made at their size, lists of
+// leaves made on demand).
+constexpr int32_t large_tree = 128;
+
 // Runs the seeds 1..tables in both modes and compares their lines; answers the plain runs'
-// totals (most_leaves: how many runs had a table above eager_index_leaves).
+// totals (most_leaves: how many runs had a table above large_tree leaves).
 outcome compare_modes(int32_t tables, int32_t steps, int32_t pad, bool flat = false) {
     outcome total;
     for (uint32_t seed = 1; seed <= static_cast<uint32_t>(tables); ++seed) {
@@ -440,7 +444,7 @@ outcome compare_modes(int32_t tables, int32_t steps, int32_t pad, bool flat = fa
         EXPECT_EQ(indexed.log.size(), plain.log.size());
         total.found += plain.found;
         total.committed += plain.committed;
-        if (plain.most_leaves > eager_index_leaves) ++total.most_leaves;
+        if (plain.most_leaves > large_tree) ++total.most_leaves;
     }
     return total;
 }
@@ -459,8 +463,7 @@ TEST_P(LookupIndex, AnswersAndHostCallsEqualThePlainSearch) {
     EXPECT_GT(total.committed, tables);
 }
 
-// Trees of more leaves than a synchronisation indexes at once (150 more): their index is built
-// by the first lookup that needs it, and the first set after that walks.
+// Trees of more leaves than the roads of small trees take (150 more), in both modes.
 TEST_P(LookupIndex, TreesIndexedOnFirstUseAnswerAsThePlainSearch) {
     const bool relocating = GetParam() == checking_alloc::mode::relocating;
     const int32_t tables = relocating ? 3 : 10;

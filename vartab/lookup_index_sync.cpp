@@ -32,16 +32,6 @@ void record_slots(lookup_index* ix, const var_table* t) {
     ix->synced_values = t->value_gen;
 }
 
-// A small tree's index is built by the synchronisation itself: it costs little, and the first
-// set after it may push its one slot at once. A larger tree's index waits for the first
-// operation that needs it, so that rebuilds, commits and refreshes do not pay for it.
-bool eager_index(const var_table* t) {
-    const var_node* root = node_of(t->root);
-    const int64_t leaves =
-        static_cast<int64_t>(root->u.st.n_int) + root->u.st.n_real + root->u.st.n_char;
-    return leaves <= eager_index_leaves;
-}
-
 } // namespace
 
 namespace vartab_detail {
@@ -51,14 +41,11 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
     if (!indexed_mode() || t == nullptr || t->root == 0) return 0;
     lookup_index* ix = index_of(table);
     if (!index_fresh(ix, t)) {
-        if (!eager_index(t)) {
-            // Left for the first lookup to build; until a synchronisation records into a fresh
-            // index, every set takes the full walk.
-            if (ix != nullptr) ix->sync_clean = ix->n_dirty = 0;
-            return 0;
-        }
-        ix = index_refresh(table, counted_at);
-        if (ix == nullptr) return -1;
+        // Built with the tree, so that the first call finds it; a stale block that cannot be
+        // built again is released here, not kept.
+        bool out_of_memory = false;
+        ix = build_index(table, &out_of_memory);
+        if (ix == nullptr) return out_of_memory ? -1 : 0;
     } else if (counted_at == t->shape_gen) {
         ix->positions_ok = 1; // the count just made every counter exact for this very tree
     }
@@ -111,8 +98,7 @@ bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j) {
         return false;
     }
     lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
-    if (!index_fresh(ix, t) || !ix->positions_ok) return false;
-    if (j < 0) j = index_slot(ix, leaf);
+    if (!index_fresh(ix, t) || !ix->positions_ok || j < 0) return false;
     return push_one(t, ix, node_of(leaf), j, false);
 }
 

@@ -20,29 +20,35 @@ int32_t slot_position(vartab_handle leaf, int32_t kind) {
 
 } // namespace
 
-int32_t vartab_detail::leaf_slot(vartab_handle table, vartab_handle leaf) {
-    const lookup_index* ix = index_for_lookup(table);
-    const int32_t indexed = ix != nullptr ? index_slot(ix, leaf) : -1;
-    return indexed >= 0 ? indexed : slot_position(leaf, node_of(leaf)->u.leaf.kind);
+int32_t vartab_detail::leaf_slot(vartab_handle, vartab_handle leaf) {
+    return slot_position(leaf, node_of(leaf)->u.leaf.kind);
 }
 
-extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name,
-                                           const int32_t* elements, int32_t count,
-                                           int32_t* position, int32_t* kind) {
+namespace {
+
+const char* slot_of_reference(vartab_handle table, const char* name, const int32_t* elements,
+                              int32_t count, int32_t* position, int32_t* kind,
+                              const name_probe* probe) {
     const var_table* t = table_of(table);
     if (t == nullptr || name == nullptr || kind == nullptr || position == nullptr)
         return "Invalid table or name.";
     if (t->root == 0) return "Arrays not initialized.";
-    const lookup_index* ix = nullptr;
-    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, &ix);
-    if (h == 0) return "Variable not found";
-    const var_node* n = node_of(h);
+    const found_node at = lookup_in_table(table, name, elements, count, 0, probe);
+    if (at.node == 0) return "Variable not found";
+    const var_node* n = node_of(at.node);
     if (!n->is_value) return "Variable is a structure";
     const int32_t k = n->u.leaf.kind;
-    const int32_t indexed = ix != nullptr ? index_slot(ix, h) : -1;
-    *position = indexed >= 0 ? indexed : slot_position(h, k);
+    *position = at.slot >= 0 ? at.slot : slot_position(at.node, k);
     *kind = k;
     return nullptr;
+}
+
+} // namespace
+
+extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name,
+                                           const int32_t* elements, int32_t count,
+                                           int32_t* position, int32_t* kind) {
+    return slot_of_reference(table, name, elements, count, position, kind, nullptr);
 }
 
 extern "C" const char* vartab_slot_by_name_one_based(vartab_handle table, const char* name,
@@ -58,7 +64,7 @@ extern "C" const char* vartab_value_by_name(vartab_handle table, const char* nam
     const var_table* t = table_of(table);
     if (t == nullptr || name == nullptr) return "Invalid table or name.";
     if (t->root == 0) return "Arrays not initialized";
-    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
+    const vartab_handle h = lookup_in_table(table, name, elements, count, 0).node;
     if (h == 0) return "Variable Not Found.";
     const var_node* n = node_of(h);
     if (!n->is_value) return "Variable is a structure.";
@@ -88,18 +94,24 @@ bool copy_name(const char* name, size_t n, char* text) {
 
 } // namespace vartab_detail
 
-// The name read where it lies when the index knows the leaf without a walk; otherwise a copy
-// of it takes the road of every other lookup.
+// The name read where it lies: the index answers the leaf without a walk, or says that no node
+// bears the name, or hands its probe of the name (one hash a call) to the general lookup.
 extern "C" const char* vartab_slot_by_name_n_one_based(vartab_handle table, const char* name,
                                                        size_t n, const int32_t* elements,
                                                        int32_t count, int32_t* position,
                                                        int32_t* kind) {
     quick_state q;
-    if (name != nullptr && position != nullptr && kind != nullptr &&
-        index_quick_leaf(table, name, n, elements, count, false, &q)) {
-        *position = q.slot;
-        *kind = q.kind;
-        return nullptr;
+    if (name != nullptr && position != nullptr && kind != nullptr && n <= VARTAB_MAX_NAME_N) {
+        if (index_quick_leaf(table, name, n, elements, count, false, &q)) {
+            *position = q.slot;
+            *kind = q.kind;
+            return nullptr;
+        }
+        if (q.missing) return "Variable not found";
+        if (q.probed)
+            return with_one_based([&] {
+                return slot_of_reference(table, name, elements, count, position, kind, &q.probe);
+            });
     }
     char text[VARTAB_MAX_NAME_N + 1];
     if (name != nullptr && !copy_name(name, n, text)) return "Variable not found";
