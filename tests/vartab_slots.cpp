@@ -124,7 +124,8 @@ TEST_P(Slots, RebuildWithValuesHoldsTheStoreAtItsDefault) {
     EXPECT_EQ(hook_recorder::text_lines(), (lines{"notice 5 0 1", "notice 5 1 1"}));
     EXPECT_EQ(held, (std::vector<bool>{true, true}));
     EXPECT_EQ(vartab_hooks()->value_store, hook_recorder::store_function());
-    EXPECT_EQ(dump_slots(g.table), "i[8*] r[0.5*] c[]");
+    // Nothing was handed to the host, and no slot stays marked as changed.
+    EXPECT_EQ(dump_slots(g.table), "i[8] r[0.5] c[]");
 
     // Nothing was pushed, so the slots already agree with the tree.
     hook_recorder::clear();

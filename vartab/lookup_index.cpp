@@ -10,8 +10,18 @@ using namespace vartab_detail;
 
 namespace {
 
+// Handles to records: the deref hook in force, or (the default hooks) the handle itself, decided
+// once per call on the road of the exported routines.
+struct hook_deref {
+    void* operator()(vartab_handle h) const { return h ? hooks_in_force.deref(h) : nullptr; }
+};
+struct address_deref {
+    void* operator()(vartab_handle h) const { return reinterpret_cast<void*>(h); }
+};
+
 // The names' entry of a name, or null. Inline: every by-name read and write runs it once.
-inline const name_slot* find_name(const lookup_index* ix, const name_probe& p) {
+template <class Deref>
+inline const name_slot* find_name(const lookup_index* ix, const name_probe& p, Deref d) {
     if (p.n > static_cast<size_t>(ix->max_name)) return nullptr; // longer than every name
     const name_slot* t = names_of(ix);
     const uint32_t is_long = p.n > static_cast<size_t>(short_name) ? name_long : 0;
@@ -20,9 +30,14 @@ inline const name_slot* find_name(const lookup_index* ix, const name_probe& p) {
         if (!(s.info & name_occupied)) return nullptr;
         if (s.key != p.key || (s.info & name_long) != is_long) continue;
         if (!is_long) return &s;
-        const char* own = static_cast<const char*>(deref(node_of(node_of_ref(ix, s.ref))->name));
+        const var_node* node = static_cast<const var_node*>(d(node_of_ref(ix, s.ref)));
+        const char* own = static_cast<const char*>(d(node->name));
         if (own != nullptr && std::memcmp(own, p.name, p.n) == 0 && own[p.n] == '\0') return &s;
     }
+}
+
+inline const name_slot* find_name(const lookup_index* ix, const name_probe& p) {
+    return find_name(ix, p, hook_deref{});
 }
 
 inline int32_t slot_of_ref(uint32_t ref) {
@@ -139,20 +154,26 @@ found_node index_resolve(const lookup_index* ix, const name_probe& p, const int3
     return element_of(ix, a, k);
 }
 
-bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int32_t* numbers,
-                      int32_t count, bool with_leaf, quick_state* q) {
+} // namespace vartab_detail
+
+namespace {
+
+template <class Deref>
+inline bool quick_leaf(Deref d, vartab_handle table, const char* name, size_t n,
+                       const int32_t* numbers, int32_t count, bool with_leaf, quick_state* q) {
     q->missing = false;
     q->probed = false;
-    if (!indexed_mode()) return false;
-    const var_table* t = table_of(table);
-    if (t == nullptr || t->root == 0) return false;
-    lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
-    if (!index_fresh(ix, t) || !ix->positions_ok) return false;
-    const var_node* root = node_of(t->root);
+    const var_table* t = static_cast<const var_table*>(d(table));
+    if (t == nullptr || t->root == 0 || !indexed_mode()) return false;
+    lookup_index* ix = static_cast<lookup_index*>(d(t->index));
+    if (ix == nullptr || ix->built_at != t->shape_gen || ix->root != t->root || !ix->positions_ok)
+        return false;
+    const var_node* root = static_cast<const var_node*>(d(t->root));
     if (root->u.st.n_leaves != t->root_stamp) return false; // marked: the general path notes it
-    q->probe = probe_of(ix, name, n);
+    const uint64_t hash = name_hash(name, n, ix->seed);
+    q->probe = name_probe{name, n, hash, key_of(name, n, hash)};
     q->probed = true;
-    const name_slot* e = find_name(ix, q->probe);
+    const name_slot* e = find_name(ix, q->probe, d);
     if (e == nullptr) {
         q->missing = true;
         return false;
@@ -193,6 +214,17 @@ bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int
     q->slot = ref_position(e->ref) + static_cast<int32_t>(k) * a->stride[cls];
     q->leaf = with_leaf ? leaves_of(ix, q->kind)[q->slot] : 0;
     return true;
+}
+
+} // namespace
+
+namespace vartab_detail {
+
+bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int32_t* numbers,
+                      int32_t count, bool with_leaf, quick_state* q) {
+    if (hooks_in_force.deref == handle_address)
+        return quick_leaf(address_deref{}, table, name, n, numbers, count, with_leaf, q);
+    return quick_leaf(hook_deref{}, table, name, n, numbers, count, with_leaf, q);
 }
 
 bool index_name_counts(const lookup_index* ix, vartab_handle leaf) {

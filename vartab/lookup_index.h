@@ -263,6 +263,11 @@ bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j);
 // that a push that answers true has handed the slot over exactly once.
 bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j,
                               bool deliver = false);
+// After a synchronisation that completed while the value store was held (registration): the
+// host was handed nothing, so no slot stays marked as changed, and the record of that
+// synchronisation is clean however many slots it filled; the first set after registration then
+// pushes its one slot.
+void settle_withheld_sync(vartab_handle table);
 // Releases the table's index block (table destruction).
 void index_release(vartab_handle table);
 

@@ -9,8 +9,6 @@
 
 #include "vartab/lookup_index.h"
 
-#include <cstring>
-
 namespace vartab_detail {
 
 // One name: its key, what the index knows of its first node, and where that node is.
@@ -111,22 +109,9 @@ inline vartab_handle node_of_ref(const lookup_index* ix, uint32_t ref) {
     return cls == ref_other ? others_of(ix)[p].node : leaves_of(ix, static_cast<int32_t>(cls))[p];
 }
 
-// The key of a name of n characters: its bytes for a short name, read without passing its end.
-inline uint64_t short_key(const char* s, size_t n) {
-    if (n >= 4) { // two reads of four that overlap, the second moved to its place
-        uint32_t lo, hi;
-        std::memcpy(&lo, s, 4);
-        std::memcpy(&hi, s + n - 4, 4);
-        return static_cast<uint64_t>(lo) | static_cast<uint64_t>(hi) << (8 * (n - 4));
-    }
-    if (n == 0) return 0;
-    const auto byte = [&](size_t i) {
-        return static_cast<uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
-    };
-    return byte(0) | byte(n / 2) | byte(n - 1);
-}
+// The key of a name of n characters: its bytes for a short name, its hash for a longer one.
 inline uint64_t key_of(const char* s, size_t n, uint64_t hash) {
-    return n <= static_cast<size_t>(short_name) ? short_key(s, n) : hash;
+    return n <= static_cast<size_t>(short_name) ? short_name_key(s, n) : hash;
 }
 
 // The place of an other node's handle in the map, or -1.

@@ -56,6 +56,22 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
     return 0;
 }
 
+void settle_withheld_sync(vartab_handle table) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->root == 0) return;
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
+        value_slot* s = slots_of(t->slots[k]);
+        const int32_t n = s != nullptr ? t->slot_counts[k] : 0;
+        for (int32_t j = 0; j < n; ++j)
+            s[j].changed = 0;
+    }
+    lookup_index* ix = index_of(table);
+    if (!indexed_mode() || !index_fresh(ix, t) || !ix->positions_ok) return;
+    if (ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen) return;
+    ix->sync_clean = 1; // the synchronisation completed: every slot equals its leaf
+    ix->n_dirty = 0;
+}
+
 // The push itself, once the table's state allows it (t and ix dereferenced, n the leaf). With
 // deliver, the slot goes to the host even when it held the leaf's value already (a set's own
 // delivery, lookup_set.cpp): one value store either way. Inline: a set by name runs it once per

@@ -11,14 +11,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <cstring>
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
 namespace vartab_detail {
-
-inline uint64_t name_hash(const char* name, size_t n, uint64_t seed) {
-    return XXH3_64bits_withSeed(name, n, seed);
-}
 
 // A bijection of 64 bits (distinct keys stay distinct) that spreads every input bit over the
 // output, for keys that are handles or ids.
@@ -29,6 +27,31 @@ inline uint64_t mix_key(uint64_t x) {
     x *= 0xc4ceb9fe1a85ec53ULL;
     x ^= x >> 33;
     return x;
+}
+
+// The key of a name of up to 8 characters: its bytes from the first, zero after, read without
+// passing its end. Names hold no NUL, so two names of up to 8 characters have the same key
+// only when they are the same name.
+inline uint64_t short_name_key(const char* s, size_t n) {
+    if (n >= 4) { // two reads of four that overlap, the second moved to its place
+        uint32_t lo, hi;
+        std::memcpy(&lo, s, 4);
+        std::memcpy(&hi, s + n - 4, 4);
+        return static_cast<uint64_t>(lo) | static_cast<uint64_t>(hi) << (8 * (n - 4));
+    }
+    if (n == 0) return 0;
+    const auto byte = [&](size_t i) {
+        return static_cast<uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+    };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// The hash of a name by a table's seed: a name of up to 8 characters is its key mixed with the
+// seed (as XXH3 itself mixes such a short input, a keyed bijection of its 8 bytes, without the
+// way through its length cases); a longer one XXH3 with the seed.
+inline uint64_t name_hash(const char* name, size_t n, uint64_t seed) {
+    if (n <= 8) return mix_key(short_name_key(name, n) ^ seed);
+    return XXH3_64bits_withSeed(name, n, seed);
 }
 
 // The place of a hash in a table of cap entries, any cap (not only powers of two): the high 32
