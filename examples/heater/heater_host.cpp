@@ -6,7 +6,7 @@
 // arrays with the path of every element.
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
-#include "tools/report/binary_output.h"
+#include "platform/output_mode.h"
 #include "tools/report/layout.h"
 
 #include <cstdio>
@@ -152,7 +152,7 @@ int run() {
                      static_cast<long long>(table));
         return 1;
     }
-    USRUTL_CUSRUTL[9] = table; // the block's current variable table
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table; // the block's current variable table
     int asked = 0;
     const int agree = agreeing_slots(l, &asked);
     std::printf("registered; the library places %d of %d variables as the layout shows\n", agree,
@@ -171,7 +171,7 @@ int run() {
 } // namespace
 
 int main() {
-    vtool::binary_standard_output();
+    platform::binary_standard_output();
     try {
         return run();
     } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 // vartab run: the parent's part. It reads the block file, finds the library, starts the child
 // (run_child.cpp) and reports how it ended: the report on standard output when the model ran,
 // the crash with the last library call when it did not.
+#include "platform/paths.h"
+#include "platform/shared_library.h"
 #include "tools/vartab/run_child.h"
 
 #include <cstdio>
@@ -23,14 +25,14 @@ std::string find_library(const run_options& o) {
         return o.library;
     }
     const std::string dir = platform::program_directory();
-    const std::string file = platform::library_file_name();
+    const std::string file = platform::library_file_name;
     const std::string installed = dir + "/" + ORCARUTL_LIBDIR_FROM_BINDIR;
     const std::vector<std::string> candidates =
         o.production ? std::vector<std::string>{installed + "/" + file, dir + "/../" + file}
                      : std::vector<std::string>{installed + "/orcarutl/diagnostic/" + file,
                                                 dir + "/../diagnostic/" + file};
     for (const std::string& c : candidates)
-        if (platform::file_exists(c)) return c;
+        if (platform::regular_file_exists(c)) return c;
     throw failure(std::string("cannot find the ") + (o.production ? "production" : "diagnostic") +
                   " library " + file + " (looked in " + candidates[0] + " and " + candidates[1] +
                   "); name it with --library");
@@ -51,7 +53,7 @@ int run_model(const run_options& o) {
     c.options = &o;
     c.block = &block;
     c.library = find_library(o);
-    c.page = platform::share_page("ORCARUTL_DIAG_TRACE_FD", run_page_size);
+    c.page = platform::share_page(platform::trace_environment, run_page_size);
     c.result = std::tmpfile();
     if (c.result == nullptr) throw failure("cannot make a temporary file for the report");
 

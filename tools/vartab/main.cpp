@@ -4,7 +4,7 @@
 // and nothing else is printed. Exit status: 0 success (a passing form, no differences), 1 a
 // finding (a failing form, differences), 2 trouble (an unreadable file, not a configuration
 // source, a bad option).
-#include "tools/report/binary_output.h"
+#include "platform/output_mode.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run.h"
 
@@ -44,7 +44,7 @@ void add_layout_options(CLI::App* app, vtool::layout_options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    vtool::binary_standard_output();
+    platform::binary_standard_output();
     CLI::App app{"Check, show, create, compare and edit the configuration sources of user models.",
                  "vartab"};
     // Options are written as on Linux everywhere: "/tmp/x" is a path, not an option.

@@ -2,18 +2,19 @@
 #ifndef ORCARUTL_TOOLS_VARTAB_RUN_CHILD_H
 #define ORCARUTL_TOOLS_VARTAB_RUN_CHILD_H
 
+#include "platform/process.h"
+#include "platform/trace.h"
 #include "tools/vartab/commands.h"
-#include "tools/vartab/platform.h"
 #include "tools/vartab/run.h"
 
 #include <cstdio>
 
 namespace vtool {
 
-// The shared page: the diagnostic library's last routine at offset 0 (ORCARUTL_DIAG_TRACE_FD),
-// what the child was doing at run_phase_offset.
+// The shared page: the diagnostic library's last routine at offset 0 (platform/trace.h), what
+// the child was doing at run_phase_offset.
 constexpr size_t run_page_size = 256;
-constexpr size_t run_phase_offset = 64;
+constexpr size_t run_phase_offset = platform::trace_bytes;
 
 struct run_child_context {
     const run_options* options = nullptr;
