@@ -1,8 +1,8 @@
 // What a large table costs by name, one block registered through USRUTL_SETCONFIG against the
 // stand-in host: an Integer N at the top that dimensions a Real array A (10 elements), then
 // scalar Reals, then a Struct array S over the 50 components whose elements hold a Struct T1
-// holding T2 holding T3 holding the Real V: L leaves in all (10^4, 10^5, 10^6). Each figure beside its baseline of
-// the same run:
+// holding T2 holding T3 holding the Real V: L leaves in all (10^4, 10^5, 10^6). Each figure beside
+// its baseline of the same run:
 //   - heap bytes per leaf, registered and indexed (the allocator's own count: arena and mapped
 //     blocks), against a std::unordered_map<std::string, double> of the same names;
 //   - the first by-name call after registration, against the registration itself;
@@ -43,9 +43,9 @@ constexpr int64_t array_length = 10;
 
 // ---------------------------------------------------------------- the table
 
-std::vector<std::string> names;          // of the scalars
-std::vector<static_config_row> rows;     // the configuration
-std::vector<int64_t> answers;            // eight per row
+std::vector<std::string> names;      // of the scalars
+std::vector<static_config_row> rows; // the configuration
+std::vector<int64_t> answers;        // eight per row
 int64_t current_leaves = 0;
 
 std::string scalar_name(int64_t i) {
@@ -119,8 +119,8 @@ double register_table(int64_t leaves) {
     int64_t zero = 0, id = 1, version = 0;
     int64_t address = reinterpret_cast<intptr_t>(&config);
     const auto start = clock_type::now();
-    registered = USRUTL_SETCONFIG(&zero, &id, &address, &version, initial_ints.data(),
-                                  initial_reals.data());
+    registered =
+        USRUTL_SETCONFIG(&zero, &id, &address, &version, initial_ints.data(), initial_reals.data());
     const double s = seconds_since(start);
     USRUTL_CUSRUTL[9] = registered;
     return s;
@@ -192,7 +192,8 @@ void BM_MemoryPerLeaf(benchmark::State& state) {
         const size_t before = heap_bytes();
         register_table(leaves);
         if (!table_works(state)) return;
-        const double ours = static_cast<double>(heap_bytes() - before) / static_cast<double>(leaves);
+        const double ours =
+            static_cast<double>(heap_bytes() - before) / static_cast<double>(leaves);
         release_table();
         const size_t map_before = heap_bytes();
         double map_bytes = 0;
@@ -200,7 +201,8 @@ void BM_MemoryPerLeaf(benchmark::State& state) {
             std::unordered_map<std::string, double> m;
             for (const std::string& n : names)
                 m[n] = 1.0;
-            map_bytes = static_cast<double>(heap_bytes() - map_before) / static_cast<double>(leaves);
+            map_bytes =
+                static_cast<double>(heap_bytes() - map_before) / static_cast<double>(leaves);
         }
         keep("bytes", leaves, ours);
         keep("map_bytes", leaves, map_bytes);
@@ -274,9 +276,9 @@ enum steady {
     steady_write,
     steady_count
 };
-const char* const steady_names[] = {"spread_reads",    "spread_writes",  "indexed_reads",
-                                    "indexed_writes",  "top_read",       "deep_read",
-                                    "long_name_read",  "missing_read",   "steady_write"};
+const char* const steady_names[] = {"spread_reads",   "spread_writes", "indexed_reads",
+                                    "indexed_writes", "top_read",      "deep_read",
+                                    "long_name_read", "missing_read",  "steady_write"};
 
 void BM_Steady(benchmark::State& state) {
     const int64_t leaves = state.range(0);
@@ -401,8 +403,8 @@ double median(const std::string& what, int64_t leaves) {
     return v[v.size() / 2];
 }
 
-void print_row(const char* label, const char* what, const char* base, int64_t leaves,
-               double scale, const char* unit) {
+void print_row(const char* label, const char* what, const char* base, int64_t leaves, double scale,
+               const char* unit) {
     const double a = median(what, leaves), b = median(base, leaves);
     printf("  %-44s %12.2f %-3s %12.2f %-3s %8.3fx\n", label, a * scale, unit, b * scale, unit,
            b > 0 ? a / b : 0);
@@ -414,18 +416,17 @@ void print_table() {
         printf("\n%lld leaves: figure, baseline of the same run, ratio\n",
                static_cast<long long>(leaves));
         print_row("heap bytes per leaf / unordered_map", "bytes", "map_bytes", leaves, 1, "B");
-        print_row("first by-name read / registration", "first_read", "register", leaves, 1e3,
-                  "ms");
+        print_row("first by-name read / registration", "first_read", "register", leaves, 1e3, "ms");
         print_row("reshaping Integer write / registration", "reshape", "register_reshape", leaves,
                   1e3, "ms");
-        print_row("first write after registration / steady", "first_write", "steady_write",
-                  leaves, 1e9, "ns");
+        print_row("first write after registration / steady", "first_write", "steady_write", leaves,
+                  1e9, "ns");
         print_row("first write after a reshape / steady", "write_after_reshape", "steady_write",
                   leaves, 1e9, "ns");
         print_row("S(e).T1.T2.T3.V read / top-level read", "deep_read", "top_read", leaves, 1e9,
                   "ns");
-        print_row("64 spread reads / USRUTL_GETREAL", "spread_reads", "indexed_reads", leaves,
-                  1e9, "ns");
+        print_row("64 spread reads / USRUTL_GETREAL", "spread_reads", "indexed_reads", leaves, 1e9,
+                  "ns");
         print_row("64 spread writes / USRUTL_SETREAL", "spread_writes", "indexed_writes", leaves,
                   1e9, "ns");
         print_row("255-character name / steady read", "long_name_read", "top_read", leaves, 1e9,

@@ -68,24 +68,24 @@ TEST_P(IndexRoads, MembersDeepInAStructArrayAnswerAsThePlainSearchAcrossReshapes
                 for (int32_t e = 0; e <= 6; ++e) {
                     for (const char* name : {"V", "U", "K", "W", "T3", "Z", "P", "A", "S"}) {
                         int32_t pos = -1, kind = -1;
-                        const char* m = vartab_slot_by_name_n_one_based(
-                            t, name, std::strlen(name), &e, 1, &pos, &kind);
+                        const char* m = vartab_slot_by_name_n_one_based(t, name, std::strlen(name),
+                                                                        &e, 1, &pos, &kind);
                         out->push_back(std::string(name) + "(" + std::to_string(e) +
                                        "): " + message(m) + " " + std::to_string(kind) + ":" +
                                        std::to_string(pos));
                         v += 1;
                         const int32_t k = kind == I ? I : R;
                         const int32_t i = static_cast<int32_t>(v);
-                        m = vartab_set_kind_by_name_n_one_based(t, name, std::strlen(name), &e, 1,
-                                                                k, k == I ? static_cast<const void*>(&i)
-                                                                          : static_cast<const void*>(&v));
+                        m = vartab_set_kind_by_name_n_one_based(
+                            t, name, std::strlen(name), &e, 1, k,
+                            k == I ? static_cast<const void*>(&i) : static_cast<const void*>(&v));
                         out->push_back("  set " + message(m));
                     }
                 }
                 const int32_t one[] = {1};
-                out->push_back("N=" + std::to_string(count) + ": " +
-                               message(vartab_set_kind_by_name_n_one_based(t, "N", 1, one, 1, I,
-                                                                           &count)));
+                out->push_back(
+                    "N=" + std::to_string(count) + ": " +
+                    message(vartab_set_kind_by_name_n_one_based(t, "N", 1, one, 1, I, &count)));
             }
             out->push_back(dump_tree(t) + " | " + dump_slots(t));
         },

@@ -140,7 +140,8 @@ found_node index_resolve(const lookup_index* ix, const name_probe& p, const int3
         return none;
     }
     const found_node found = {node_of_ref(ix, e->ref), slot_of_ref(e->ref)};
-    if (!(e->info & name_direct)) return resolve_found_indexed(found, elements, count, keep_array, ix);
+    if (!(e->info & name_direct))
+        return resolve_found_indexed(found, elements, count, keep_array, ix);
     // The walk down by names reaches the node itself, with no array on the way.
     if (keep_array != 0 || elements == nullptr || ref_class(e->ref) != ref_other) return found;
     const array_record* a = &arrays_of(ix)[0];

@@ -106,12 +106,12 @@ struct lookup_index {
     vartab_handle root;   // the root it indexes
     uint64_t seed;        // the table's hash seed
     uint32_t name_cap, map_cap;
-    int32_t max_name;     // the longest name of the tree: a longer one is found nowhere
-    int32_t digit_names;  // 1 when some node but an element bears a name of digits only
+    int32_t max_name;    // the longest name of the tree: a longer one is found nowhere
+    int32_t digit_names; // 1 when some node but an element bears a name of digits only
     int32_t n_others, n_arrays, n_hosts, n_elements;
-    int32_t n_leaves[VARTAB_KINDS];   // leaves of each kind (their slot counts)
-    int32_t leaf_cap[VARTAB_KINDS];   // room of each kind's list
-    int32_t n_nodes;                  // nodes of the indexed tree, the root included
+    int32_t n_leaves[VARTAB_KINDS]; // leaves of each kind (their slot counts)
+    int32_t leaf_cap[VARTAB_KINDS]; // room of each kind's list
+    int32_t n_nodes;                // nodes of the indexed tree, the root included
     int32_t names_at, map_at, others_at, arrays_at, hosts_at, elements_at;
     int32_t leaves_at[VARTAB_KINDS];
     vartab_handle children; // the block of first children by parent and name, 0 for none
@@ -203,8 +203,8 @@ struct quick_state {
     vartab_handle leaf; // 0 when not asked for
     int32_t slot;
     int32_t kind;
-    bool missing;      // the index knows no node of that name: the lookup fails
-    bool probed;       // probe holds the name's hash for the general lookup
+    bool missing; // the index knows no node of that name: the lookup fails
+    bool probed;  // probe holds the name's hash for the general lookup
     name_probe probe;
 };
 // The value leaf that a reference designates (element numbers counted from 1), its slot and

@@ -58,15 +58,15 @@ struct other_node {
 
 // An array: where it is, its elements, where its leaves begin and how they repeat.
 struct array_record {
-    int32_t place;             // in the others list
-    int32_t count;             // its elements
-    int32_t kind;              // its elements' kind when they are value leaves of kind 0..2
-    int32_t host;              // 1 when the host's size query gives its count
+    int32_t place;                // in the others list
+    int32_t count;                // its elements
+    int32_t kind;                 // its elements' kind when they are value leaves of kind 0..2
+    int32_t host;                 // 1 when the host's size query gives its count
     int32_t first[VARTAB_KINDS];  // the slot of its first leaf of each kind
     int32_t stride[VARTAB_KINDS]; // leaves of each kind per element (when alike)
-    int32_t alike;             // 1 when every element has the first's shape, names and kinds
-    int32_t elements_at;       // its element list (elements that are no value leaf), or -1
-    int32_t direct;            // the walk from the root by names reaches it
+    int32_t alike;                // 1 when every element has the first's shape, names and kinds
+    int32_t elements_at;          // its element list (elements that are no value leaf), or -1
+    int32_t direct;               // the walk from the root by names reaches it
     int32_t unused;
 };
 

@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include "include/orcarutl/usrutl_numbers.h"
+#include "vartab/messages.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -391,6 +392,9 @@ int32_t vartab_lookup_mode(void);
  * in place calls vartab_note_table_change. */
 void vartab_note_node_change(vartab_handle node);
 void vartab_note_table_change(vartab_handle table);
+
+/* The by-name operations answer null on success, or a text of the message table (messages.h),
+ * whose outcome vartab_message_outcome tells. */
 
 /* The slot index (0-based, within the variable's kind) and the kind of a value leaf. */
 const char* vartab_slot_by_name(vartab_handle table, const char* name, const int32_t* elements,

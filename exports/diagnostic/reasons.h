@@ -44,4 +44,7 @@ int32_t diag_add_table_reason(diag_line* line, vartab_handle table, const char* 
                               int32_t kind, int32_t status, const char* message, const char* name,
                               int32_t element);
 
+/* Appends that the element number is beyond the array of that name and number of elements. */
+void diag_add_beyond(diag_line* line, int32_t element, const char* array, int32_t count);
+
 #endif

@@ -115,7 +115,7 @@ placed_value place(vartab_handle table, const block_spec& b, const block_value& 
         if (vartab_find_node(t->root, v.name.c_str()) == 0)
             return fail("no variable \"" + v.name + "\" in the model's configuration (declared: " +
                         declared_names(table) + ")");
-        if (std::strncmp(message, "Variable is a structure", 23) == 0)
+        if (vartab_message_outcome(message) == VARTAB_OUTCOME_STRUCTURE)
             return fail("\"" + v.name + "\" is a structure: give values of its members");
         return fail("element " + std::to_string(v.element) + " of \"" + v.name +
                     "\" is beyond its array");
