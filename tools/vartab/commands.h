@@ -31,8 +31,10 @@ int run_new(const std::string& table_file, const std::string& output,
             const std::optional<std::string>& separator);
 int run_diff(const std::string& old_file, const std::string& new_file,
              const layout_options& options);
-// Serves the editor of FILE on 127.0.0.1 until it is stopped (tools/edit/edit.h).
-int run_edit(const std::string& file, bool open_browser);
+// Serves the editor of FILE on 127.0.0.1 until it is stopped (tools/edit/edit.h); a TABLE
+// file's source is written to source on save, when given.
+int run_edit(const std::string& file, bool open_browser, const std::optional<std::string>& source,
+             const std::optional<std::string>& separator);
 
 // vartab lint MODEL... --config FILE: the options beside the layout's.
 struct lint_command {

@@ -146,11 +146,21 @@ int main(int argc, char** argv) {
     vtool::run_options run_options;
     CLI::App* run = vtool::add_run_command(app, run_options);
 
-    CLI::App* edit = app.add_subcommand("edit", "edit a configuration source in the browser");
-    edit->add_option("FILE", file, "configuration source (a new one when it does not exist)")
+    CLI::App* edit = app.add_subcommand(
+        "edit", "edit a configuration source or a TABLE file in the browser");
+    edit->add_option("FILE", file,
+                     "configuration source, or TABLE file (.csv, .tsv, .tab, .txt); a new one "
+                     "when it does not exist")
         ->required();
     bool no_browser = false;
     edit->add_flag("--no-browser", no_browser, "print the URL only, open no browser");
+    std::optional<std::string> edit_source, edit_separator;
+    edit->add_option("--source", edit_source,
+                     "a TABLE file's configuration source, written beside it on every save")
+        ->type_name("OUT.f");
+    edit->add_option("--separator", edit_separator,
+                     "field separator of a TABLE file: ',', ';' or tab (default: detected)")
+        ->type_name("SEP");
 
     try {
         app.parse(argc, argv);
@@ -170,7 +180,7 @@ int main(int argc, char** argv) {
             return vtool::run_lint(lint_command, lint_options);
         }
         if (*run) return vtool::run_model(run_options);
-        if (*edit) return vtool::run_edit(file, !no_browser);
+        if (*edit) return vtool::run_edit(file, !no_browser, edit_source, edit_separator);
     } catch (const vtool::failure& e) {
         std::cout.flush();
         std::cerr << "vartab: " << e.what() << '\n';
