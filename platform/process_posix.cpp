@@ -19,6 +19,20 @@
 
 namespace platform {
 
+namespace {
+
+// In a child after fork: becomes the program, or ends with 127.
+[[noreturn]] void exec_program(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+} // namespace
+
 shared_page share_page(const char* env_name, size_t size) {
     shared_page page;
     FILE* f = tmpfile();
@@ -80,12 +94,7 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
         dup2(err[1], 2);
         close(out[0]), close(out[1]), close(err[0]), close(err[1]);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_program(argv);
     }
     close(out[1]), close(err[1]);
     if (pid < 0) {
@@ -140,12 +149,7 @@ bool running_program::start(const std::vector<std::string>& argv, const std::str
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
         // As from a terminal: whoever started us may have left SIGINT ignored.
         signal(SIGINT, SIG_DFL);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_program(argv);
     }
     close(out[1]);
     if (pid < 0) {

@@ -50,6 +50,22 @@ void append_quoted(std::wstring& line, const std::wstring& arg) {
     line += L'"';
 }
 
+// The command line of argv: the program by its full path ("/work/x" and "Z:\work\x" alike), then
+// the arguments, each quoted.
+std::wstring command_line(const std::vector<std::string>& argv) {
+    std::wstring program = widen(argv[0]);
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(program.c_str(), MAX_PATH * 4, full, nullptr);
+    if (n > 0 && n < MAX_PATH * 4) program = full;
+    std::wstring line;
+    append_quoted(line, program);
+    for (size_t i = 1; i < argv.size(); ++i) {
+        line += L' ';
+        append_quoted(line, widen(argv[i]));
+    }
+    return line;
+}
+
 void drain(HANDLE pipe, std::string* sink) {
     char buf[4096];
     DWORD n = 0;
@@ -136,17 +152,7 @@ process_result run_windows_process(const std::vector<std::string>& argv, const s
     SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
 
-    // The program by its full path ("/work/x" and "Z:\work\x" alike).
-    std::wstring program = widen(argv[0]);
-    wchar_t full[MAX_PATH * 4];
-    const DWORD n = GetFullPathNameW(program.c_str(), MAX_PATH * 4, full, nullptr);
-    if (n > 0 && n < MAX_PATH * 4) program = full;
-    std::wstring line;
-    append_quoted(line, program);
-    for (size_t i = 1; i < argv.size(); ++i) {
-        line += L' ';
-        append_quoted(line, widen(argv[i]));
-    }
+    std::wstring line = command_line(argv);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -186,16 +192,7 @@ bool running_program::start(const std::vector<std::string>& argv, const std::str
     SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
     const HANDLE err = CreateFileW(widen(err_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    std::wstring program = widen(argv[0]);
-    wchar_t full[MAX_PATH * 4];
-    const DWORD n = GetFullPathNameW(program.c_str(), MAX_PATH * 4, full, nullptr);
-    if (n > 0 && n < MAX_PATH * 4) program = full;
-    std::wstring line;
-    append_quoted(line, program);
-    for (size_t i = 1; i < argv.size(); ++i) {
-        line += L' ';
-        append_quoted(line, widen(argv[i]));
-    }
+    std::wstring line = command_line(argv);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;

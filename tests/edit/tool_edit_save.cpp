@@ -192,7 +192,6 @@ TEST_F(Edit, ASaveNeverWritesIntoAnotherFile) {
     cell(2, 4, "Input Only");
     const std::string original = read_file(path("mixer.f"));
     const std::string replaced = "mixer.f was replaced by a link or another file; save refused";
-    std::filesystem::remove(path("mixer.f"));
     put("other.f", original);
     std::filesystem::rename(path("other.f"), path("mixer.f"));
     const json diff = ok("preview", json::object())["diff"];
