@@ -218,6 +218,10 @@ int32_t diag_add_table_reason(diag_line* line, vartab_handle table, const char* 
     case USRUTL_DIAG_NO_VALUE:
         diag_line_add(line, "99999999 stands for no value and is not stored");
         return 1;
+    case USRUTL_DIAG_OUT_OF_RANGE:
+        diag_line_add(line, "the value lies outside -2147483648..2147483647, what an Integer "
+                            "holds, and is not stored");
+        return 1;
     case USRUTL_DIAG_NO_TEXT:
         diag_line_add(line, "a length of 0 or less names no text");
         return 1;

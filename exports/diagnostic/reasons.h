@@ -36,6 +36,7 @@ vartab_handle diag_find(vartab_handle table, const char* name);
  *   USRUTL_DIAG_LONG_NAME    a name of 256 characters or more;
  *   USRUTL_DIAG_LOOKUP       the table's operation answered the message;
  *   USRUTL_DIAG_NO_VALUE     USRUTL_SET_INT_PARAM with 99999999;
+ *   USRUTL_DIAG_OUT_OF_RANGE USRUTL_SET_INT_PARAM with a value an Integer cannot hold;
  *   USRUTL_DIAG_NO_TEXT      USRUTL_SET_HCHAR_PARAM with a length of 0 or less;
  *   USRUTL_DIAG_LONG_TEXT    a text of 256 characters or more.
  * The name is NUL-terminated, as the routine copied it. Answers 0, appending nothing, for any

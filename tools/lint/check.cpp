@@ -283,7 +283,9 @@ class checker {
 lint_report lint_scan(const scan_result& scan, const std::vector<vtool::declared_row>& rows,
                       const lint_options& o) {
     lint_report report;
-    report.files = scan.files;
+    for (const std::string& f : scan.files) // a file included again is one file
+        if (std::find(report.files.begin(), report.files.end(), f) == report.files.end())
+            report.files.push_back(f);
     {
         checker check(rows, o, report);
         for (const model_call& c : scan.calls)

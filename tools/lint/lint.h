@@ -58,7 +58,7 @@ struct call_view {
 };
 
 struct lint_report {
-    std::vector<std::string> files; // the files read, included ones after their includer
+    std::vector<std::string> files; // the files read, included ones after their first includer
     std::vector<call_view> calls;   // in the order of the sources
     std::vector<finding> findings;  // in the order of the sources, unreadable ones included
     int32_t errors = 0, warnings = 0, unreadable = 0;
