@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/config_function.h"
+#include "tests/support/run_process.h"
 #include "tests/support/standin_fixture.h"
 
 extern "C" void mistak_(int64_t* icase, int64_t* irc, double* value);
@@ -79,23 +80,28 @@ const mistake mistakes[] = {
      "PHASE"},
 };
 
-// Standard error of the process while a function runs, read back from a temporary file.
+// Standard error of the process while a function runs, read back from a file in a directory
+// of its own. (Not tmpfile(): the Windows C run-time makes its file in the root of the current
+// drive, by a name that two processes can both be given.)
 template <class F> std::string stderr_of(F run) {
+    const std::string dir = make_temp_dir("diagnostics_");
+    const std::string path = dir + "/stderr.txt";
+    FILE* capture = dir.empty() ? nullptr : fopen(path.c_str(), "w+b");
+    if (capture == nullptr) {
+        ADD_FAILURE() << "no file to capture standard error in (" << path << ")";
+        remove_tree(dir);
+        return std::string();
+    }
     fflush(stderr);
-    FILE* capture = tmpfile();
     const int saved = dup(2);
     dup2(fileno(capture), 2);
     run();
     fflush(stderr);
     dup2(saved, 2);
     close(saved);
-    std::string text;
-    rewind(capture);
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, capture)) > 0)
-        text.append(buf, n);
     fclose(capture);
+    const std::string text = read_file(path);
+    remove_tree(dir);
     return text;
 }
 
