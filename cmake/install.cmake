@@ -5,6 +5,7 @@
 # Installed layout, under the prefix:
 #   lib/liborcarutl.so*, lib/liborcarutl_host.so       (CMAKE_INSTALL_LIBDIR)
 #   include/orcarutl/usrutl.h                           #include <orcarutl/usrutl.h>
+#   include/orcarutl/usrutl_numbers.h                   (included by usrutl.h)
 #   include/orcarutl/usrutl.fi                          INCLUDE 'usrutl.fi' (Fortran)
 #   include/orcarutl/orcarutl.f90                       use orcarutl: the module's source, which
 #                                                       the package compiles with the consumer's
@@ -71,7 +72,8 @@ orcarutl_install_debug_file(orcarutl ${ORCARUTL_INSTALL_SHAREDDIR})
 if(ORCARUTL_MSVC_IMPORT_FILES)
   install(FILES ${ORCARUTL_MSVC_IMPORT_FILES} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
-install(FILES include/orcarutl/usrutl.h DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
+install(FILES include/orcarutl/usrutl.h include/orcarutl/usrutl_numbers.h
+        DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
 install(FILES fortran/usrutl.fi fortran/orcarutl.f90 DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR})
 # This build's .mod, off the include path of the package and of pkg-config's flags: it serves
 # only the compiler (and version) that wrote it, which pkg-config names (gfortran_moddir).

@@ -2,6 +2,7 @@
 // synchronisation then pushes what changed to the host, so the block's arrays follow.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
+#include "vartab/messages.h"
 
 #include <cstring>
 
@@ -51,11 +52,14 @@ struct set_ref {
     const char* name;
     const int32_t* elements;
     int32_t count;
+    const name_probe* probe; // the name's probe when made already (then name holds no NUL)
 };
 
-vartab_handle integer_again(vartab_handle table, const set_ref& ref) {
-    const vartab_handle h = lookup_in_table(table, ref.name, ref.elements, ref.count, 0, nullptr);
-    return h != 0 && node_of(h)->is_value && node_of(h)->u.leaf.kind == VARTAB_TYPE_INTEGER ? h : 0;
+found_node integer_again(vartab_handle table, const set_ref& ref) {
+    const found_node at = lookup_in_table(table, ref.name, ref.elements, ref.count, 0, ref.probe);
+    const var_node* n = node_of(at.node);
+    return n != nullptr && n->is_value && n->u.leaf.kind == VARTAB_TYPE_INTEGER ? at
+                                                                                : found_node{0, -1};
 }
 
 // Stores an Integer and lets the arrays it dimensions follow. When that would pass a limit of
@@ -73,14 +77,14 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
     bool rebuilt = false;
     if (set_integer_without_rebuild(table, h, j, v, &built, &rebuilt)) {
         if (!rebuilt) { // the leaf is the one the value went into, its slot j
-            if (built != 0) return "Out of memory";
+            if (built != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
             deliver(table, h, j);
             return nullptr;
         }
         if (built != VARTAB_BUILD_REFUSED) {
-            if (built != 0) return "Out of memory";
-            const vartab_handle again = integer_again(table, ref);
-            if (again != 0) deliver(table, again, -1);
+            if (built != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
+            const found_node again = integer_again(table, ref);
+            if (again.node != 0) deliver(table, again.node, again.slot);
             return nullptr;
         }
     } else {
@@ -90,7 +94,7 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
         built = vartab_build_tree(table, n->parent, nullptr);
     }
     if (built == VARTAB_BUILD_REFUSED) {
-        const vartab_handle again = integer_again(table, ref);
+        const vartab_handle again = integer_again(table, ref).node;
         if (again != 0) {
             n = node_of(again);
             n->u.leaf.value.i32 = old_value;
@@ -98,12 +102,12 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
             vartab_build_tree(table, n->parent, nullptr);
         }
         vartab_sync_slots(table);
-        return "Too many elements";
+        return vartab_message(VARTAB_MSG_TOO_MANY_ELEMENTS);
     }
     const int32_t synced = vartab_sync_slots(table);
-    if (built != 0 || synced != 0) return "Out of memory";
-    const vartab_handle again = integer_again(table, ref);
-    if (again != 0) deliver(table, again, -1);
+    if (built != 0 || synced != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
+    const found_node again = integer_again(table, ref);
+    if (again.node != 0) deliver(table, again.node, again.slot);
     return nullptr;
 }
 
@@ -120,29 +124,33 @@ const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, cons
         n->u.leaf.has_value = 1;
         break;
     default:
-        if (!replace_leaf_text(h, static_cast<const char*>(value), 1)) return "Out of memory";
+        if (!replace_leaf_text(h, static_cast<const char*>(value), 1))
+            return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
         break;
     }
     // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
-    if (push_after_set(table, h, j, nullptr) != 0) return "Out of memory";
+    if (push_after_set(table, h, j, nullptr) != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
     deliver(table, h, j);
     return nullptr;
 }
 
+// probe: the name's probe when the caller made one (then name holds no NUL), else null.
 const char* set_by_name(vartab_handle table, const char* name, const int32_t* elements,
-                        int32_t count, int32_t expected_kind, const void* value) {
+                        int32_t count, int32_t expected_kind, const void* value,
+                        const name_probe* probe = nullptr) {
     const var_table* t = table_of(table);
-    if (t == nullptr || t->rows == 0) return "Invalid table.";
-    if (t->root == 0) return "Arrays not initialized";
-    if (name == nullptr || elements == nullptr || value == nullptr) return "Missing information";
-    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
-    if (h == 0) return "Name not found";
-    const var_node* n = node_of(h);
-    if (!n->is_value) return "Cannot set value to structures";
+    if (t == nullptr || t->rows == 0) return vartab_message(VARTAB_MSG_INVALID_TABLE);
+    if (t->root == 0) return vartab_message(VARTAB_MSG_NOT_INITIALIZED);
+    if (name == nullptr || elements == nullptr || value == nullptr)
+        return vartab_message(VARTAB_MSG_MISSING_INFORMATION);
+    const found_node at = lookup_in_table(table, name, elements, count, 0, probe);
+    if (at.node == 0) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
+    const var_node* n = node_of(at.node);
+    if (!n->is_value) return vartab_message(VARTAB_MSG_CANNOT_SET_STRUCTURE);
     if (expected_kind != any_kind && n->u.leaf.kind != expected_kind)
-        return "Value of another kind";
-    const set_ref ref = {name, elements, count};
-    return set_leaf_value(table, h, -1, &ref, value);
+        return vartab_message(VARTAB_MSG_OTHER_KIND);
+    const set_ref ref = {name, elements, count, probe};
+    return set_leaf_value(table, at.node, at.slot, &ref, value);
 }
 
 } // namespace
@@ -182,7 +190,7 @@ const char* set_found_real(vartab_handle table, const quick_state& q, const void
             *position = q.slot;
             return nullptr;
         }
-        if (vartab_sync_slots(table) != 0) return "Out of memory";
+        if (vartab_sync_slots(table) != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
         deliver_slot(table, VARTAB_TYPE_REAL, q.slot);
         return nullptr;
     });
@@ -194,8 +202,8 @@ const char* set_found_integer(vartab_handle table, const char* name, size_t n,
                               const int32_t* elements, int32_t count, vartab_handle leaf,
                               int32_t slot, const void* value) {
     char text[VARTAB_MAX_NAME_N + 1];
-    if (!copy_name(name, n, text)) return "Name not found";
-    const set_ref ref{text, elements, count};
+    if (!copy_name(name, n, text)) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
+    const set_ref ref{text, elements, count, nullptr};
     return with_one_based([&] { return set_leaf_value(table, leaf, slot, &ref, value); });
 }
 
@@ -203,7 +211,8 @@ const char* set_found_integer(vartab_handle table, const char* name, size_t n,
 const char* set_copied(vartab_handle table, const char* name, size_t n, const int32_t* elements,
                        int32_t count, int32_t kind, const void* value) {
     char text[VARTAB_MAX_NAME_N + 1];
-    if (name != nullptr && !copy_name(name, n, text)) return "Name not found";
+    if (name != nullptr && !copy_name(name, n, text))
+        return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
     return vartab_set_kind_by_name_one_based(table, name != nullptr ? text : nullptr, elements,
                                              count, kind, value);
 }
@@ -221,10 +230,19 @@ extern "C" const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle tabl
     if (position == nullptr) position = &unwanted;
     *position = -1;
     quick_state q;
-    if (name == nullptr || elements == nullptr || value == nullptr ||
-        !index_quick_leaf(table, name, n, elements, count, true, &q) || q.t->rows == 0)
+    if (name == nullptr || elements == nullptr || value == nullptr || n > VARTAB_MAX_NAME_N)
         return set_copied(table, name, n, elements, count, kind, value);
-    if (q.kind != kind) return "Value of another kind";
+    if (!index_quick_leaf(table, name, n, elements, count, true, &q)) {
+        // The table's tests come before the name's: the index found it fresh, with a tree.
+        const var_table* t = table_of(table);
+        if (q.missing && t->rows != 0) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
+        if (q.probed)
+            return with_one_based(
+                [&] { return set_by_name(table, name, elements, count, kind, value, &q.probe); });
+        return set_copied(table, name, n, elements, count, kind, value);
+    }
+    if (q.t->rows == 0) return set_copied(table, name, n, elements, count, kind, value);
+    if (q.kind != kind) return vartab_message(VARTAB_MSG_OTHER_KIND);
     if (kind == VARTAB_TYPE_REAL) return set_found_real(table, q, value, position);
     if (kind == VARTAB_TYPE_INTEGER)
         return set_found_integer(table, name, n, elements, count, q.leaf, q.slot, value);

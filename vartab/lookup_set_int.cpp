@@ -22,34 +22,22 @@ namespace {
 // arrays below it takes the plain road.
 constexpr int32_t max_asked = 64;
 
-// The answers a rebuild replays while it runs (only then is the size query replaced).
+// The answers one set has had from the host, which its rebuild replays. It lives on the set's
+// stack; the size query that the rebuild puts in force (a hook takes no context) finds it
+// through the thread's pointer, which is null while no rebuild replays on the thread.
 struct replay_state {
     int32_t codes[max_asked];
     int32_t answers[max_asked];
     int32_t n, used;
     vartab_size_query_fn host;
 };
-replay_state replay;
+thread_local replay_state* replaying = nullptr;
 
 int32_t replaying_query(int32_t table_id, int32_t code) {
-    if (replay.used < replay.n && replay.codes[replay.used] == code)
-        return replay.answers[replay.used++];
-    replay.used = replay.n; // a question asked otherwise than before: the host answers from now
-    return replay.host(table_id, code);
-}
-
-// The first of the host-counted arrays (in pre-order) whose entry lies at or after pre.
-int32_t first_host_at(const lookup_index* ix, int32_t pre) {
-    const vartab_handle* hosts = index_host_arrays(ix);
-    int32_t lo = 0, hi = ix->n_hosts;
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (index_entry(ix, hosts[mid])->pre < pre)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    replay_state* r = replaying;
+    if (r->used < r->n && r->codes[r->used] == code) return r->answers[r->used++];
+    r->used = r->n; // a question asked otherwise than before: the host answers from now
+    return r->host(table_id, code);
 }
 
 // The most arrays one Integer may dimension for its set to rebuild only them.
@@ -154,14 +142,14 @@ bool find_dependents(vartab_handle table, vartab_handle leaf, dependents* d) {
 }
 
 // The rebuild of the plain road, with the answers the host already gave replayed.
-int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf) {
-    replay.used = 0;
-    replay.host = vartab_hooks()->size_query;
+int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf, replay_state* replay) {
+    replay->used = 0;
+    replay->host = vartab_hooks()->size_query;
+    replaying = replay;
     replace_size_query(replaying_query);
     const int32_t built = vartab_build_tree(table, node_of(leaf)->parent, nullptr);
-    replace_size_query(replay.host);
-    replay.host = nullptr;
-    replay.n = replay.used = 0;
+    replace_size_query(replay->host);
+    replaying = nullptr;
     if (built == VARTAB_BUILD_REFUSED) return built; // the caller undoes it, as the plain road
     const int32_t synced = vartab_sync_slots(table);
     return built == 0 && synced == 0 ? 0 : -1;
@@ -174,29 +162,32 @@ namespace vartab_detail {
 bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_t j, int32_t v,
                                  int32_t* result, bool* rebuilt) {
     *rebuilt = false;
-    if (!indexed_mode() || replay.host != nullptr) return false;
+    // A set that a replayed rebuild's host answer makes takes the plain road.
+    if (!indexed_mode() || replaying != nullptr) return false;
     acknowledge_marks(table);
     if (!tree_as_built(table)) return false;
     const var_table* t = table_of(table);
     const lookup_index* ix = static_cast<const lookup_index*>(deref(t->index));
     if (!index_fresh(ix, t)) return false;
-    const node_entry* e = index_entry(ix, leaf);
     const var_node* n = node_of(leaf);
-    if (e == nullptr || !n->is_value || n->u.leaf.kind != VARTAB_TYPE_INTEGER) return false;
+    if (!n->is_value || n->u.leaf.kind != VARTAB_TYPE_INTEGER) return false;
     const bool unchanged = n->u.leaf.has_value && n->u.leaf.value.i32 == v;
     const int32_t count = v < 0 ? 0 : v;
     dependents d;
     d.n = 0;
-    if (!unchanged && e->counts) {
+    int32_t old_counts[max_dependents];
+    if (!unchanged && index_name_counts(ix, leaf)) {
         if (!find_dependents(table, leaf, &d)) return false;
         // Arrays that have that many elements already are left as they are.
         int32_t kept = 0;
         for (int32_t i = 0; i < d.n; ++i) {
-            const node_entry* a = index_entry(ix, d.arrays[i]);
-            if (a == nullptr) return false;
-            if (a->elements_n != count) {
+            const int32_t have = index_array_count(ix, d.arrays[i]);
+            if (have < 0 && node_of(d.arrays[i])->first_child != 0) return false;
+            const int32_t elements = have < 0 ? 0 : have; // an empty array is no indexed array
+            if (elements != count) {
                 d.arrays[kept] = d.arrays[i];
-                d.positions[kept++] = d.positions[i];
+                d.positions[kept] = d.positions[i];
+                old_counts[kept++] = elements;
             }
         }
         d.n = kept;
@@ -206,12 +197,8 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     vartab_handle start = n->parent;
     if (start != 0 && node_of(start)->dim_code == VARTAB_ELEMENT_NODE)
         start = node_of(start)->parent;
-    const node_entry* se = index_entry(ix, start);
-    if (se == nullptr) return false;
-    const int32_t first = first_host_at(ix, se->pre);
-    int32_t end = first;
-    while (end < ix->n_hosts && index_entry(ix, index_host_arrays(ix)[end])->pre <= se->last)
-        ++end;
+    int32_t first = 0, end = 0;
+    if (!index_hosts_below(ix, start, &first, &end)) return false;
     if (end - first > max_asked) return false;
 
     var_node* w = node_of(leaf);
@@ -219,12 +206,13 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     w->u.leaf.has_value = 1;
     const int32_t table_id = t->table_id;
     const uint64_t shape = t->shape_gen;
+    replay_state replay;
     replay.n = 0;
     bool same = true;
     for (int32_t i = first; i < end && same; ++i) {
         // Re-read: the host's answer may have come through code that moved the blocks.
         ix = static_cast<const lookup_index*>(deref(table_of(table)->index));
-        const vartab_handle array = index_host_arrays(ix)[i];
+        const vartab_handle array = index_host_array(ix, i);
         const int32_t code = node_of(array)->dim_code;
         const int32_t answer = vartab_hooks()->size_query(table_id, code);
         replay.codes[replay.n] = code;
@@ -236,18 +224,19 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
             break;
         }
         const int32_t count = answer < 0 ? 0 : answer;
-        if (count != index_entry(ix, array)->elements_n) same = false;
+        const int32_t have = index_array_count(ix, array);
+        if (count != (have < 0 ? 0 : have)) same = false;
     }
     if (!same) {
-        *result = rebuild_replaying(table, leaf);
+        *result = rebuild_replaying(table, leaf, &replay);
         *rebuilt = true;
         return true;
     }
-    replay.n = 0;
     if (d.n > 0) {
         // The arrays of the new count alone are rebuilt; then the synchronisation of the plain
         // road.
         *rebuilt = true;
+        const uint64_t fresh_at = table_of(table)->shape_gen;
         const int64_t nodes =
             static_cast<const lookup_index*>(deref(table_of(table)->index))->n_nodes;
         const int32_t built =
@@ -256,6 +245,9 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
             *result = built; // the caller undoes it, as the plain road
             return true;
         }
+        // The arrays' new elements are patched into the index, which the synchronisation then
+        // finds fresh: the next set pushes its one slot again.
+        if (built == 0) index_patch_resized(table, d.arrays, d.n, old_counts, count, fresh_at);
         const int32_t synced = vartab_sync_slots(table);
         *result = built == 0 && synced == 0 ? 0 : -1;
         return true;

@@ -166,7 +166,7 @@ int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     table_of(table)->root = root;
     table_shape_changed(table);
     note_counted(table); // the new root's counters are the table's own
-    const int32_t built = vartab_build_tree(table, 0, cursor);
+    const int32_t built = count_and_build_tree(table, cursor, old);
     if (built != 0) {
         // The old tree and slots stay as they were, untouched.
         var_table* tw = table_of(table);
@@ -187,6 +187,7 @@ int32_t vartab_rebuild_with_values(vartab_handle table, const int64_t* int_value
     vartab_replace_value_store(nullptr);
     value_cursor cursor = {int_values, real_values, 0, 0};
     const int32_t result = vartab_rebuild(table, &cursor);
+    if (result == 0) settle_withheld_sync(table);
     vartab_replace_value_store(kept);
     return result;
 }

@@ -2,15 +2,13 @@
 // run against the production build and against the diagnostic build of the library (the same
 // source, compiled once per build). Both builds answer alike; the diagnostic build writes the
 // line of each case to standard error, and the production build writes nothing.
-#include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "tests/support/config_function.h"
-#include "tests/support/run_process.h"
 #include "tests/support/standin_fixture.h"
+#include "tests/support/stderr_capture.h"
 
 extern "C" void mistak_(int64_t* icase, int64_t* irc, double* value);
 
@@ -78,32 +76,10 @@ const mistake mistakes[] = {
     {17, sentinel_answer, -8,
      "orcarutl: USRUTL_GET_CHAR_PARAM('PHASEE', 1): no variable of that name; nearest declared: "
      "PHASE"},
+    {18, sentinel_answer, -8,
+     "orcarutl: USRUTL_SET_INT_PARAM('NSEG', 1): the value lies outside -2147483648..2147483647, "
+     "what an Integer holds, and is not stored"},
 };
-
-// Standard error of the process while a function runs, read back from a file in a directory
-// of its own. (Not tmpfile(): the Windows C run-time makes its file in the root of the current
-// drive, by a name that two processes can both be given.)
-template <class F> std::string stderr_of(F run) {
-    const std::string dir = make_temp_dir("diagnostics_");
-    const std::string path = dir + "/stderr.txt";
-    FILE* capture = dir.empty() ? nullptr : fopen(path.c_str(), "w+b");
-    if (capture == nullptr) {
-        ADD_FAILURE() << "no file to capture standard error in (" << path << ")";
-        remove_tree(dir);
-        return std::string();
-    }
-    fflush(stderr);
-    const int saved = dup(2);
-    dup2(fileno(capture), 2);
-    run();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    fclose(capture);
-    const std::string text = read_file(path);
-    remove_tree(dir);
-    return text;
-}
 
 class Mistakes : public StandinTest {
   protected:
@@ -116,7 +92,7 @@ class Mistakes : public StandinTest {
         double reals[9] = {2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
         table = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints, reals);
         ASSERT_GT(table, 0);
-        USRUTL_CUSRUTL[9] = table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         for (int64_t i = 1; i <= reals_held; i++)
             memcpy(&element(7, i), &reals[i - 1], sizeof(double));
         element(5, 1) = 2;
@@ -131,7 +107,7 @@ class Mistakes : public StandinTest {
 TEST_P(Mistakes, EachAnswersAlikeAndTheDiagnosticBuildSaysWhy) {
     for (const mistake& m : mistakes) {
         SCOPED_TRACE("case " + std::to_string(m.icase));
-        USRUTL_CUSRUTL[9] = m.icase == 11 ? sentinel() : table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = m.icase == 11 ? sentinel() : table;
         int64_t icase = m.icase, irc = -77;
         double value = -8;
         const std::string printed = stderr_of([&] { mistak_(&icase, &irc, &value); });

@@ -1,3 +1,5 @@
+// What the editor's server answers (site.h): the checks before routing, the page with its token,
+// the page's own files and the API; every answer as the http_handler builds it.
 #include "tools/edit/site.h"
 
 #include "tools/edit/assets.h"

@@ -10,7 +10,6 @@ namespace vtool {
 
 namespace {
 
-constexpr int64_t name_columns = 4;
 constexpr size_t cell_chars = 4;
 
 // The rows and version the function answers; set only while register_rows runs (the
@@ -22,7 +21,7 @@ int64_t answering_version = 0;
 int64_t name_cell(const std::string& name, int64_t column) {
     char chars[cell_chars];
     for (size_t i = 0; i < cell_chars; i++) {
-        const size_t at = static_cast<size_t>(column - 1) * cell_chars + i;
+        const size_t at = static_cast<size_t>(column - USRUTL_NAME_COLUMN) * cell_chars + i;
         chars[i] = at < name.size() ? name[at] : ' ';
     }
     int32_t cell = 0;
@@ -33,20 +32,22 @@ int64_t name_cell(const std::string& name, int64_t column) {
 int64_t answer(int64_t* nvars, int64_t* icol, int64_t* irow) {
     const std::vector<declared_row>& rows = *answering;
     *nvars = static_cast<int64_t>(rows.size());
-    if (*irow == 0) return answering_version;
+    if (*irow == USRUTL_VERSION_ROW) return answering_version;
     if (*irow < 1 || *irow > *nvars) return 0;
     const declared_row& r = rows[static_cast<size_t>(*irow - 1)];
     switch (*icol) {
-    case 5:
+    case USRUTL_TYPE_COLUMN:
         return r.type;
-    case 6:
+    case USRUTL_DIMENSION_COLUMN:
         return r.dimension;
-    case 7:
+    case USRUTL_DEPTH_COLUMN:
         return r.depth;
-    case 8:
+    case USRUTL_IO_COLUMN:
         return r.io;
     default:
-        return *icol >= 1 && *icol <= name_columns ? name_cell(r.name, *icol) : 0;
+        return *icol >= USRUTL_NAME_COLUMN && *icol < USRUTL_NAME_COLUMN + USRUTL_NAME_COLUMNS
+                   ? name_cell(r.name, *icol)
+                   : 0;
     }
 }
 

@@ -21,7 +21,6 @@ using delconfig_fn = int64_t (*)(int64_t*);
 
 // Descriptor words (from 1): counts and plex bases of the string, integer and real arrays, the
 // Excel text and the table.
-enum { d_strings = 1, d_ints = 5, d_reals = 7, d_table = 10 };
 
 void set_phase(const run_child_context& c, const std::string& phase) {
     if (c.page.bytes == nullptr) return;
@@ -116,7 +115,7 @@ placed_value place(vartab_handle table, const block_spec& b, const block_value& 
         if (vartab_find_node(t->root, v.name.c_str()) == 0)
             return fail("no variable \"" + v.name + "\" in the model's configuration (declared: " +
                         declared_names(table) + ")");
-        if (std::strncmp(message, "Variable is a structure", 23) == 0)
+        if (vartab_message_outcome(message) == VARTAB_OUTCOME_STRUCTURE)
             return fail("\"" + v.name + "\" is a structure: give values of its members");
         return fail("element " + std::to_string(v.element) + " of \"" + v.name +
                     "\" is beyond its array");
@@ -169,11 +168,11 @@ std::vector<run_value> snapshot(const int64_t* d, const std::vector<run_slot>& s
     for (const run_slot& s : slots) {
         run_value v;
         if (s.kind == VARTAB_TYPE_INTEGER) {
-            v.integer = *word(d[d_ints], s.index);
+            v.integer = *word(d[USRUTL_INT_BASE_WORD - 1], s.index);
         } else if (s.kind == VARTAB_TYPE_REAL) {
-            std::memcpy(&v.real, word(d[d_reals], s.index), sizeof v.real);
+            std::memcpy(&v.real, word(d[USRUTL_REAL_BASE_WORD - 1], s.index), sizeof v.real);
         } else {
-            int64_t handle = *word(d[d_strings], s.index);
+            int64_t handle = *word(d[USRUTL_STRING_BASE_WORD - 1], s.index);
             if (handle != 0 && handle != DMS_GLOBAL[DMS_GLOBAL_SENTINEL_WORD - 1]) {
                 const int64_t loc = DMS_LOCATI(&handle), n = DMS_LENTHI(&handle);
                 if (loc >= 1 && n >= 0) {
@@ -280,9 +279,10 @@ int run(const run_child_context& c) {
     for (const placed_value& p : placed) {
         const json_value& j = p.value->value;
         if (p.kind == VARTAB_TYPE_INTEGER)
-            *word(descriptor[d_ints], p.index) = std::stoll(j.text);
+            *word(descriptor[USRUTL_INT_BASE_WORD - 1], p.index) = std::stoll(j.text);
         else if (p.kind == VARTAB_TYPE_REAL)
-            std::memcpy(word(descriptor[d_reals], p.index), &j.number_value, sizeof(double));
+            std::memcpy(word(descriptor[USRUTL_REAL_BASE_WORD - 1], p.index), &j.number_value,
+                        sizeof(double));
         else
             standin_set_string(descriptor, p.index, j.text.data(),
                                static_cast<int64_t>(j.text.size()));
@@ -309,9 +309,10 @@ int run(const run_child_context& c) {
         std::vector<int64_t> ints(l.slots[0].size() + 1, VARTAB_NO_INT_VALUE);
         std::vector<double> reals(l.slots[1].size() + 1, 0.0);
         for (size_t i = 1; i < ints.size(); i++)
-            ints[i - 1] = *word(descriptor[d_ints], static_cast<int64_t>(i));
+            ints[i - 1] = *word(descriptor[USRUTL_INT_BASE_WORD - 1], static_cast<int64_t>(i));
         for (size_t i = 1; i < reals.size(); i++)
-            std::memcpy(&reals[i - 1], word(descriptor[d_reals], static_cast<int64_t>(i)),
+            std::memcpy(&reals[i - 1],
+                        word(descriptor[USRUTL_REAL_BASE_WORD - 1], static_cast<int64_t>(i)),
                         sizeof(double));
         int64_t zero = 0, address = static_cast<int64_t>(reinterpret_cast<intptr_t>(config)),
                 version = 0;
@@ -321,7 +322,7 @@ int run(const run_child_context& c) {
         throw failure("the configuration was not registered (" +
                       (registration ? o.registration : std::string("USRUTL_SETCONFIG")) +
                       " gave the table " + std::to_string(table) + ")");
-    descriptor[d_table - 1] = table;
+    descriptor[USRUTL_TABLE_WORD - 1] = table;
     report.states.push_back(snapshot(descriptor, report.slots));
 
     for (int32_t k = 1; k <= o.iterations; k++) {
