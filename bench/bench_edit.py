@@ -116,20 +116,23 @@ def page_figures(driver, n):
         driver.execute_script("document.getElementById('goto').value = arguments[0];", str(n - 3))
         driver.find_element(By.ID, "goto").send_keys(Keys.ENTER)
         wait.until(lambda d: d.find_elements(By.ID, "cell-%d-0" % (n - 4)))
+        quick = WebDriverWait(driver, 10, ignored_exceptions=[StaleElementReferenceException])
         for i in range(runs):
             row = n - 4 - (i % 3)
-            wait.until(lambda d: d.find_element(By.ID, "cell-%d-0" % row).click() or True)
-            driver.switch_to.active_element.send_keys("ZZ%d" % i)
-            wait.until(lambda d: d.find_elements(By.ID, "editor"))
-            driver.find_element(By.ID, "editor").send_keys(Keys.ENTER)
-            wait.until(lambda d: not d.find_elements(By.ID, "editor"))
-            try:
-                wait.until(lambda d: d.execute_script(
-                    "return performance.getEntriesByName('vartab-commit').length") > i)
-            except Exception:
-                print("no commit measured: %d rows, edit %d, status %r" % (
-                    n, i, driver.find_element(By.ID, "status").text))
-                raise
+            for attempt in range(3):  # keys sent while the page redrew may be lost: again
+                # To the row as Ctrl+G does (a click may land on a line drawn anew under it).
+                driver.execute_script("moveTo(arguments[0], 0);", row)
+                driver.find_element(By.ID, "grid").send_keys("ZZ%dX%d" % (i, attempt))
+                try:
+                    quick.until(lambda d: d.find_elements(By.ID, "editor"))
+                    driver.find_element(By.ID, "editor").send_keys(Keys.ENTER)
+                    quick.until(lambda d: d.execute_script(
+                        "return performance.getEntriesByName('vartab-commit').length") > i)
+                    break
+                except Exception:
+                    if attempt == 2:
+                        raise
+                    driver.find_element(By.ID, "grid").send_keys(Keys.ESCAPE)
         commits = driver.execute_script(
             "return performance.getEntriesByName('vartab-commit').map(e => e.duration)")
 
