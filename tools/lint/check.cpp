@@ -280,6 +280,13 @@ class checker {
 
 } // namespace
 
+std::string where(const std::string& file, position at) {
+    std::string s = file;
+    if (at.line > 0) s += ":" + std::to_string(at.line);
+    if (at.line > 0 && at.column > 0) s += ":" + std::to_string(at.column);
+    return s;
+}
+
 lint_report lint_scan(const scan_result& scan, const std::vector<vtool::declared_row>& rows,
                       const lint_options& o) {
     lint_report report;

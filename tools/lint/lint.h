@@ -65,6 +65,9 @@ struct lint_report {
     int32_t not_literal = 0; // calls whose name is not a literal: listed, not checked
 };
 
+// "FILE:LINE:COLUMN" (LINE and COLUMN left out when 0), as the findings are placed.
+std::string where(const std::string& file, position at);
+
 // Checks the calls of a scan against the rows. Throws vtool::failure when a layout cannot be
 // built or an Integer value cannot be set (a --set that names no Integer).
 lint_report lint_scan(const scan_result& scan, const std::vector<vtool::declared_row>& rows,
