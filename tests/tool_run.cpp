@@ -102,6 +102,14 @@ TEST_F(Run, BadBlockFilesAreToldByFileAndLine) {
         {"[1, 2]\n", "block.json:1: a block file is a JSON object"},
         {"{\n  \"values\": {\n    \"F\": \"1\n  }\n}\n",
          "block.json:3: control character in a string"},
+        {"{\n  \"values\": {\n    \"F\": [1.0],\n    \"F\": [2.0]\n  }\n}\n",
+         "block.json:4: \"F\" given twice in one object (first at line 3); accepted: each name "
+         "once"},
+        {"{\n  \"packing\": 2\n}\n",
+         "block.json:2: \"packing\" must be 1 (memory order) or 4 (integer order), not 2"},
+        {"{\n  \"values\": {\"\\u001b[2J\": 1}\n}\n",
+         "block.json:2: no variable \"\\x1b[2J\" in the model's configuration (declared: FEEDS, F, "
+         "T, FOUT, TOUT, NFEED, NOTE)"},
     };
     for (const bad& c : cases) {
         SCOPED_TRACE(c.text);

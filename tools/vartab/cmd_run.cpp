@@ -3,6 +3,7 @@
 // the crash with the last library call when it did not.
 #include "platform/paths.h"
 #include "platform/shared_library.h"
+#include "tools/report/texts.h"
 #include "tools/vartab/run_child.h"
 
 #include <cstdio>
@@ -72,7 +73,7 @@ int run_model(const run_options& o) {
             message += "; no library call was recorded (the diagnostic build records them)";
         else
             message += "; it had made no library call there";
-        std::cerr << message << '\n';
+        std::cerr << shown(message) << '\n';
         std::fclose(c.result);
         return exit_crashed;
     }

@@ -5,6 +5,7 @@
 // finding (a failing form, differences), 2 trouble (an unreadable file, not a configuration
 // source, a bad option).
 #include "platform/output_mode.h"
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run.h"
 
@@ -146,8 +147,8 @@ int main(int argc, char** argv) {
     vtool::run_options run_options;
     CLI::App* run = vtool::add_run_command(app, run_options);
 
-    CLI::App* edit = app.add_subcommand(
-        "edit", "edit a configuration source or a TABLE file in the browser");
+    CLI::App* edit =
+        app.add_subcommand("edit", "edit a configuration source or a TABLE file in the browser");
     edit->add_option("FILE", file,
                      "configuration source, or TABLE file (.csv, .tsv, .tab, .txt); a new one "
                      "when it does not exist")
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e); // --help, --version: standard output
-        std::cerr << "vartab: " << e.what() << "\nRun 'vartab --help' for usage.\n";
+        std::cerr << "vartab: " << vtool::shown(e.what()) << "\nRun 'vartab --help' for usage.\n";
         return vtool::exit_trouble;
     }
 
@@ -183,11 +184,11 @@ int main(int argc, char** argv) {
         if (*edit) return vtool::run_edit(file, !no_browser, edit_source, edit_separator);
     } catch (const vtool::failure& e) {
         std::cout.flush();
-        std::cerr << "vartab: " << e.what() << '\n';
+        std::cerr << "vartab: " << vtool::shown(e.what()) << '\n';
         return vtool::exit_trouble;
     } catch (const std::exception& e) {
         std::cout.flush();
-        std::cerr << "vartab: " << e.what() << '\n';
+        std::cerr << "vartab: " << vtool::shown(e.what()) << '\n';
         return vtool::exit_trouble;
     }
     return vtool::exit_trouble;

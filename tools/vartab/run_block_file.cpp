@@ -136,10 +136,15 @@ block_spec read_block_file(const std::string& path) {
             b.excel_given = true;
             b.excel = v.text;
         } else if (key == "packing") {
-            b.packing =
-                whole_number(path, v, "\"packing\"", USRUTL_PACKING_MEMORY, USRUTL_PACKING_INTEGER);
-            if (b.packing != USRUTL_PACKING_MEMORY && b.packing != USRUTL_PACKING_INTEGER)
-                fail_at(path, v, "\"packing\" must be 1 or 4");
+            // Only two packings exist: the message names them, not a range.
+            const bool packing = v.kind == json_value::number && v.integral &&
+                                 (v.text == std::to_string(USRUTL_PACKING_MEMORY) ||
+                                  v.text == std::to_string(USRUTL_PACKING_INTEGER));
+            if (!packing)
+                fail_at(path, v,
+                        "\"packing\" must be 1 (memory order) or 4 (integer order), not " +
+                            (v.kind == json_value::number ? v.text : std::string(v.kind_name())));
+            b.packing = std::stoll(v.text);
         } else if (key == "sentinel") {
             b.sentinel_given = true;
             b.sentinel = whole_number(path, v, "\"sentinel\"", INT32_MIN, INT32_MAX);

@@ -2,6 +2,7 @@
 #include "tools/vartab/run_child.h"
 #include "host/standin/standin.h"
 #include "platform/shared_library.h"
+#include "tools/report/texts.h"
 #include "tools/vartab/run.h"
 
 #include <cctype>
@@ -248,8 +249,12 @@ int run(const run_child_context& c) {
     // The layout, from the configuration function, with this block's counts and Integers.
     set_phase(c, "the configuration function " + o.config + " (laying the block out)");
     install_host_counts(counts_of(b));
-    table_owner view(static_cast<vartab_handle>(vartab_register_config(
-        reinterpret_cast<vartab_config_function>(config), 0, 0, nullptr, nullptr, nullptr)));
+    const int64_t made = vartab_register_config(reinterpret_cast<vartab_config_function>(config), 0,
+                                                0, nullptr, nullptr, nullptr);
+    table_owner view(made > 0 ? static_cast<vartab_handle>(made) : 0);
+    if (made == VARTAB_BUILD_REFUSED)
+        throw failure("the configuration function " + o.config + " declares a table " +
+                      beyond_limits());
     if (view.table == 0)
         throw failure("the configuration function " + o.config + " declares no usable table");
     build_layout(view.table, {});
@@ -351,7 +356,7 @@ int run_child(void* context) {
         return run(c);
     } catch (const std::exception& e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "vartab: %s\n", e.what());
+        std::fprintf(stderr, "vartab: %s\n", shown(e.what()).c_str());
         return exit_trouble;
     }
 }
