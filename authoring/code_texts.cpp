@@ -2,7 +2,7 @@
 // text of every form cell, and the choice lists of the coded columns.
 #include "authoring/internal.h"
 #include "authoring/row_index.h"
-#include "vartab/lookup_index.h"
+#include "vartab/detail.h"
 
 #include <cstring>
 

@@ -1,8 +1,7 @@
 // Committing an edited table onto the live one, and the refresh and checked rebuild of a table.
 #include "authoring/commit.h"
 #include "authoring/authoring.h"
-#include "vartab/internal.h"
-#include "vartab/lookup_index.h"
+#include "vartab/detail.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #define ORCARUTL_AUTHORING_INTERNAL_H
 
 #include "authoring/authoring.h"
-#include "vartab/internal.h"
+#include "vartab/detail.h"
 
 #include <cstddef>
 

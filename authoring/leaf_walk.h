@@ -5,7 +5,7 @@
 #define ORCARUTL_AUTHORING_LEAF_WALK_H
 
 #include "authoring/row_values.h"
-#include "vartab/internal.h"
+#include "vartab/detail.h"
 
 namespace leaf_walk {
 

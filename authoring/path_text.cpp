@@ -1,6 +1,6 @@
 // Path texts of value leaves, and the walk that finds a leaf by its position in a list.
 #include "authoring/leaf_walk.h"
-#include "vartab/leaf_lists.h"
+#include "vartab/detail.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // row and form checks that repair parent links as they go.
 #include "authoring/internal.h"
 #include "authoring/row_index.h"
-#include "vartab/lookup_index.h"
+#include "vartab/detail.h"
 
 #include <cstdlib>
 #include <cstring>

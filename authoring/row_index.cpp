@@ -1,8 +1,6 @@
 // The row indexes of one authoring pass (row_index.h), and the plain scans they replace.
 #include "authoring/row_index.h"
 
-#include "vartab/row_positions.h"
-
 #include <cstring>
 
 using namespace vartab_detail;

@@ -13,7 +13,7 @@
 #define ORCARUTL_AUTHORING_ROW_INDEX_H
 
 #include "authoring/internal.h"
-#include "vartab/int_map.h"
+#include "vartab/detail.h"
 
 namespace authoring_detail {
 

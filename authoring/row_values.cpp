@@ -1,8 +1,7 @@
 // Values of the leaves at rows of the input and output lists and at slots: reading, setting and
 // clearing, with the changes pushed to the host by a synchronisation.
 #include "authoring/leaf_walk.h"
-#include "vartab/lookup_index.h"
-#include "vartab/lookup_internal.h"
+#include "vartab/detail.h"
 
 #include <cstring>
 

@@ -8,9 +8,9 @@
 // a row name keeps its first 16 characters and the rest of a longer item is read and dropped;
 // a depth of VARTAB_MAX_DEPTH or more fails the reading, as no tree could hold it; and at most
 // VARTAB_MAX_SOURCE_BYTES bytes of a regular file are read (a source cut there fails).
-#include "authoring/file_ops.h"
 #include "authoring/internal.h"
 #include "authoring/row_index.h"
+#include "platform/files.h"
 
 #include <cstring>
 
@@ -193,7 +193,7 @@ bool read_row(reader* r, vartab_handle table, int32_t position, bool by_position
 // The reading shared by both entry points. Answers true when the whole source was read.
 bool read_into(vartab_handle table, const char* path, bool fresh) {
     reader r;
-    r.src.file = open_file_for_reading(path, VARTAB_MAX_SOURCE_BYTES);
+    r.src.file = platform::open_file_for_reading(path, VARTAB_MAX_SOURCE_BYTES);
     r.src.column = 0;
     r.src.consumed = 0;
     if (r.src.file == nullptr) return false;

@@ -1,13 +1,13 @@
 // The configuration source writer: a table written out as the fixed-form Fortran INTEGER
 // FUNCTION that answers the configuration calls with the table's rows.
 //
-// The file is replaced, never rewritten in place (authoring/file_ops.h): the source goes to a
+// The file is replaced, never rewritten in place (platform/files.h): the source goes to a
 // fresh file in the target's directory, every write, the flush, the sync and the close are
 // checked, and only a complete file is moved over the target. A failure at any point removes the
 // fresh file and leaves an existing target as it was.
-#include "authoring/file_ops.h"
 #include "authoring/internal.h"
 #include "authoring/row_index.h"
+#include "platform/files.h"
 
 #include <cstring>
 
@@ -104,7 +104,7 @@ int32_t vartab_write_source(vartab_handle table, const vartab_text* path) {
     if (t == nullptr || t->rows == 0) return 1;
 
     source_fill fill{table, path->text};
-    return replace_file(path->text, fill_source, &fill) ? 0 : 1;
+    return platform::replace_file(path->text, fill_source, &fill) ? 0 : 1;
 }
 
 void vartab_set_function_name(vartab_handle table, vartab_text* name) {

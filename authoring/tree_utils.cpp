@@ -1,8 +1,7 @@
 // Small tree, value and memory utilities of the authoring layer.
 #include "authoring/commit.h"
 #include "authoring/row_values.h"
-#include "vartab/internal.h"
-#include "vartab/lookup_index.h"
+#include "vartab/detail.h"
 
 #include <cstring>
 

@@ -63,13 +63,11 @@ if(TARGET orcarutl_host)
   install(FILES host/standin/standin.h DESTINATION ${ORCARUTL_INSTALL_INCLUDEDIR}/host/standin)
 endif()
 
-# The tool's target is vartab_tool (the name vartab belongs to the static library); its output
-# name is vartab, in the build tree and as installed in bin/, and the package names it
-# orcarutl::vartab. It links the variable table library statically and the stand-in host
-# (found through its install RPATH), and loads the library for `vartab run`.
-if(TARGET vartab_tool)
-  set_target_properties(vartab_tool PROPERTIES EXPORT_NAME vartab)
-  install(TARGETS vartab_tool EXPORT orcarutl-targets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tool's target is vartab, in the build tree and as installed in bin/, and the package names
+# it orcarutl::vartab. It links the core and the authoring layer statically and the stand-in
+# host (found through its install RPATH), and loads the library for `vartab run`.
+if(TARGET vartab)
+  install(TARGETS vartab EXPORT orcarutl-targets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # CMake package.

@@ -1,11 +1,13 @@
 # Writes a configuration source from a TABLE file (cmake -P, at build time):
-#   cmake -DTOOL=<vartab> -DTABLE=<table file> -DNAME=<function name> -DOUTPUT=<source.f>
-#         -DVERSION_INCLUDE=<file.fi> -P orcarutl-configuration.cmake
+#   cmake -DTOOL=<vartab> [-DEMULATOR=<runner>] -DTABLE=<table file> -DNAME=<function name>
+#         -DOUTPUT=<source.f> -DVERSION_INCLUDE=<file.fi> -P orcarutl-configuration.cmake
 #
-# The version (IVRSN) is made from the rows alone: from the DATA IVARIABLES lines that `vartab
-# new` writes for them. So it changes exactly when the layout changes (a row's name, type,
-# dimension, depth or io, a row added, removed or moved), and not for comments, spacing, the
-# header line or the function's name. VERSION_INCLUDE receives a Fortran include file with the
+# `vartab new` writes the source with the version (IVRSN) it makes from the rows alone, so the
+# version is the one `vartab new` gives the same table by hand: it changes exactly when the
+# layout changes (a row's name, type, dimension, depth or io, a row added, removed or moved),
+# and not for comments, spacing, the header line or the function's name. EMULATOR (a list: a
+# program and its arguments) runs a tool built for another machine, as a cross build names it
+# in CMAKE_CROSSCOMPILING_EMULATOR. VERSION_INCLUDE receives a Fortran include file with the
 # version as the PARAMETER <NAME>_VERSION, for the model's USRUTL_SETCONFIG version check; the
 # outputs are rewritten only when their text changes.
 foreach(v TOOL TABLE NAME OUTPUT VERSION_INCLUDE)
@@ -14,37 +16,19 @@ foreach(v TOOL TABLE NAME OUTPUT VERSION_INCLUDE)
   endif()
 endforeach()
 
-function(run_tool version output)
-  execute_process(COMMAND ${TOOL} new ${TABLE} -o ${output} --name ${NAME}
-                          --config-version ${version}
-                  RESULT_VARIABLE rc ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "vartab new ${TABLE} failed:\n${err}")
-  endif()
-endfunction()
-
-set(draft ${OUTPUT}.draft)
-run_tool(1 ${draft})
-file(STRINGS ${draft} lines)
-file(REMOVE ${draft})
-set(rows "")
-set(in_rows FALSE)
-foreach(line IN LISTS lines)
-  if(line MATCHES "^ +DATA IVARIABLES/")
-    set(in_rows TRUE)
-  elseif(line MATCHES "^ +DATA IVRSN/")
-    set(in_rows FALSE)
-  endif()
-  if(in_rows)
-    string(APPEND rows "${line}\n")
-  endif()
-endforeach()
-string(SHA256 hash "${rows}")
-string(SUBSTRING ${hash} 0 7 hex)
-math(EXPR version "0x${hex} + 1") # 1 .. 2^28: never 0, which asks for no version check
-
 set(fresh ${OUTPUT}.fresh)
-run_tool(${version} ${fresh})
+execute_process(COMMAND ${EMULATOR} ${TOOL} new ${TABLE} -o ${fresh} --name ${NAME}
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  file(REMOVE ${fresh})
+  message(FATAL_ERROR "vartab new ${TABLE} failed (${rc}):\n${err}")
+endif()
+file(STRINGS ${fresh} line REGEX "^ +DATA IVRSN/-?[0-9]+/")
+if(NOT line MATCHES "DATA IVRSN/(-?[0-9]+)/")
+  file(REMOVE ${fresh})
+  message(FATAL_ERROR "vartab new ${TABLE} wrote no DATA IVRSN line")
+endif()
+set(version ${CMAKE_MATCH_1})
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${fresh} ${OUTPUT})
 file(REMOVE ${fresh})
 string(TOUPPER "${NAME}_VERSION" parameter)

@@ -23,7 +23,7 @@ function(orcarutl_add_configuration target)
   if(TARGET orcarutl::vartab)
     set(tool orcarutl::vartab)
   else()
-    set(tool vartab_tool) # inside the orcarutl build itself
+    set(tool vartab) # inside the orcarutl build itself
   endif()
   add_custom_command(OUTPUT ${source} ${version}
                      COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${tool}> -DTABLE=${table}

@@ -1,6 +1,7 @@
 # orcarutl_glob(VAR patterns...): the sources matching the patterns, re-read at every build,
 # so that a new file of a topic joins its target without editing this build. Platform files are
-# taken on their platform only: *_windows.* on Windows, *_posix.* elsewhere.
+# taken on their platform only: *_windows.* on Windows, *_posix.* elsewhere. This is the one
+# place where the build chooses files by platform.
 function(orcarutl_glob var)
   set(patterns "")
   foreach(p IN LISTS ARGN)
@@ -13,5 +14,20 @@ function(orcarutl_glob var)
     list(FILTER files EXCLUDE REGEX "_windows\\.[^/]*$")
   endif()
   list(SORT files)
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
+# orcarutl_platform(VAR pieces...): the sources of pieces of the platform layer (platform/<piece>.h)
+# for the target being built: the piece's file of this platform (<piece>_posix.cpp or
+# <piece>_windows.cpp) and its platform-neutral part (<piece>.cpp) where it has one. Each target
+# names the pieces it uses and compiles them with its own flags, so the pieces the library uses
+# are library code.
+function(orcarutl_platform var)
+  set(patterns "")
+  foreach(piece IN LISTS ARGN)
+    list(APPEND patterns platform/${piece}.cpp platform/${piece}_posix.cpp
+                platform/${piece}_windows.cpp)
+  endforeach()
+  orcarutl_glob(files ${patterns})
   set(${var} ${files} PARENT_SCOPE)
 endfunction()

@@ -7,7 +7,7 @@
 
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
-#include "tools/report/binary_output.h"
+#include "platform/output_mode.h"
 
 extern "C" void user_model_();
 extern "C" void flsreg_(int64_t* table);
@@ -41,7 +41,7 @@ void show(const char* when) {
 } // namespace
 
 int main() {
-    vtool::binary_standard_output();
+    platform::binary_standard_output();
     standin_reset(STANDIN_PACK_MEMORY, STANDIN_DEFAULT_SENTINEL, 3);
     standin_write_descriptor(USRUTL_CUSRUTL, 2, 0, 3, 2);
     for (int64_t i = 1; i <= 3; i++) {

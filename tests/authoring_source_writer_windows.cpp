@@ -1,8 +1,8 @@
 // The source writer on Windows: what the platform refuses to replace (a file that another
 // program holds open, a read-only file) is refused before anything is written, a failed write
 // leaves the old file, and paths are UTF-8 texts.
-#include "authoring/file_ops.h"
 #include "authoring_fixture.h"
+#include "platform/files.h"
 
 #include <windows.h>
 
@@ -78,11 +78,11 @@ TEST(AuthoringWriterWindows, AFailedWriteLeavesTheOldFile) {
     scratch_dir dir;
     const std::string target = dir / "conf.f";
     spit(target, "earlier source\n");
-    EXPECT_FALSE(authoring_detail::replace_file(target.c_str(), write_then_fail, nullptr));
+    EXPECT_FALSE(platform::replace_file(target.c_str(), write_then_fail, nullptr));
     EXPECT_EQ(slurp(target), "earlier source\n");
     EXPECT_EQ(dir.entries(), 1u);
     // The same replacement with a complete write goes through, in binary (LF stays LF).
-    EXPECT_TRUE(authoring_detail::replace_file(target.c_str(), write_all, nullptr));
+    EXPECT_TRUE(platform::replace_file(target.c_str(), write_all, nullptr));
     EXPECT_EQ(slurp(target), "line one\nline two\n");
     EXPECT_EQ(dir.entries(), 1u);
 }

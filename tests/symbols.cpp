@@ -2,7 +2,7 @@
 // exactly the block descriptor, the export table and the gfortran name of each USRUTL_ routine
 // (at the same address), and it leaves every host symbol undefined for the loading process to
 // provide (a DLL imports each from the host DLL).
-#include "tests/support/symbol_table.h"
+#include "platform/symbol_table.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,8 @@ const std::string host_library;
 // The production library and its diagnostic build export exactly the same.
 class Symbols : public ::testing::TestWithParam<const char*> {
   protected:
-    symbol_table library_symbols() const {
-        const symbol_table t = read_symbol_table(GetParam());
+    platform::symbol_table library_symbols() const {
+        const platform::symbol_table t = platform::read_symbol_table(GetParam());
         EXPECT_TRUE(t.read) << "the symbol table of " << GetParam() << " was not read";
         return t;
     }

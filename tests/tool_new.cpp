@@ -193,7 +193,9 @@ TEST_F(make, TheDefaultVersionComesFromTheRows) {
     const std::string v = version_of(base);
     EXPECT_EQ(version_of(base), v);                                               // the same rows
     EXPECT_EQ(version_of("n;integer;scalar;0;input only\nx;real;n;0;both\n"), v); // same rows
-    EXPECT_GT(std::stoll(v), 0);
+    // Sources written before carry this number, and orcarutl_add_configuration takes its version
+    // from the tool: the definition of the version stays what it is, on every platform.
+    EXPECT_EQ(v, "1029718156");
     for (const std::string& changed :
          {std::string("N,Integer,Scalar,0,Input Only\nX,Real,N,0,Input Only\n"),
           std::string("N,Integer,Scalar,0,Input Only\nY,Real,N,0,Both\n"),

@@ -1,6 +1,4 @@
-// The short-lived map from 32-bit keys to positions (int_map.h).
-#include "vartab/int_map.h"
-
+// The short-lived map from 32-bit keys to positions (detail.h).
 #include "vartab/internal.h"
 
 #include <cstring>

@@ -1,57 +1,12 @@
-// Short helpers of the variable table library: handle to record through the deref hook, the
-// work heap of short-lived buffers, and the rule by which a node belongs to a row.
-//
-// A pointer got from a handle is valid only until the next alloc or realloc hook call (a
-// replacement allocator may move every block then); code re-derefs after each such call.
+// Short helpers of the variable table library, private to it: the steps its builds, counts and
+// synchronisations share. What the layers above may use too (records from handles, the work
+// heap, the rule by which a node belongs to a row) is in detail.h, which this header includes.
 #ifndef ORCARUTL_VARTAB_INTERNAL_H
 #define ORCARUTL_VARTAB_INTERNAL_H
 
-#include "vartab/vartab.h"
-
-#include <stddef.h>
+#include "vartab/detail.h"
 
 namespace vartab_detail {
-
-// The hooks in force (vartab_hooks answers their address), read directly on the paths that run
-// at every call.
-extern host_hooks hooks_in_force;
-
-// The default deref hook: a handle from the default alloc is the block's address.
-void* handle_address(vartab_handle block);
-
-// Every record is reached through here, so the default hook is answered without its call; a
-// replaced hook is called for every handle.
-inline void* deref(vartab_handle h) {
-    if (hooks_in_force.deref == handle_address) return reinterpret_cast<void*>(h); // 0: null
-    return h ? hooks_in_force.deref(h) : nullptr;
-}
-inline var_table* table_of(vartab_handle h) {
-    return static_cast<var_table*>(deref(h));
-}
-inline var_row* row_of(vartab_handle h) {
-    return static_cast<var_row*>(deref(h));
-}
-inline var_node* node_of(vartab_handle h) {
-    return static_cast<var_node*>(deref(h));
-}
-inline value_slot* slots_of(vartab_handle h) {
-    return static_cast<value_slot*>(deref(h));
-}
-inline vartab_handle* handles_of(vartab_handle h) {
-    return static_cast<vartab_handle*>(deref(h));
-}
-inline vartab_handle hook_alloc(int32_t size) {
-    return hooks_in_force.alloc(size);
-}
-inline void hook_free(vartab_handle h, int32_t size) {
-    if (h) hooks_in_force.free(h, size);
-}
-
-// The row handle at a position, or 0 (no row array, position out of range).
-inline vartab_handle row_at(const var_table* t, int32_t position) {
-    if (t == nullptr || t->rows == 0 || position < 0 || position >= t->row_count) return 0;
-    return handles_of(t->rows)[position];
-}
 
 // The handles a table's row array holds: its recorded capacity (a record that has none, as
 // before capacities were kept, holds row_count handles, one after its last row went); 0 while
@@ -67,49 +22,12 @@ inline int32_t row_array_size(const var_table* t) {
     return row_array_capacity(t) * static_cast<int32_t>(sizeof(vartab_handle));
 }
 
-// The general-purpose heap behind the short-lived work buffers of one call (the list of new
-// slots, the count table of a large build). Tests replace the entries to make them fail.
-struct work_heap {
-    void* (*malloc)(size_t size);
-    void* (*realloc)(void* block, size_t size);
-    void (*free)(void* block);
-};
-extern work_heap work_heap_fns;
-
-inline void* work_malloc(size_t size) {
-    return work_heap_fns.malloc(size);
-}
-inline void* work_realloc(void* block, size_t size) {
-    return work_heap_fns.realloc(block, size);
-}
-inline void work_free(void* block) {
-    if (block) work_heap_fns.free(block);
-}
-
-// A row's name as NUL-terminated text, even when its 20-byte field holds no NUL.
-struct row_name {
-    char text[VARTAB_ROW_NAME_SIZE + 1];
-};
-row_name name_of_row(const var_row* r);
-
 // Stores one answer of a configuration function into the row, as vartab_set_config_cell does
 // once it has the host's low-byte position; a column outside 0..7 stores nothing.
 void store_config_cell(var_row* r, int32_t column, int32_t value, int32_t low_byte_position);
 
 // Length of a node's name or text block (the text and its NUL).
 int32_t text_block_size(vartab_handle text);
-
-// 1 when the node can serve as the node of the row: same name, and a value leaf of the row's
-// type for a scalar non-Struct row, a structure node for any other row.
-int32_t node_fits_row(const var_node* n, const var_row* r);
-
-// A new root as every rebuild makes it: a structure node "$TOP$" with no parent, siblings or
-// children, dim_code -1 and counters zero; 0 when it cannot be allocated.
-vartab_handle new_root();
-
-// Gives a value leaf of kind 2 its own copy of the text (and has_value), releasing the text it
-// held. Answers false, with the leaf unchanged, when the copy cannot be allocated.
-bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 
 // Compares a leaf with its slot as a synchronisation does (equal: both without a value, or the
 // same kind and value; integers and doubles as numbers, so a NaN is never equal; texts by
@@ -120,9 +38,6 @@ int32_t refresh_slot(const var_node* leaf, value_slot* s);
 // Puts a size query in force unconditionally (null: the default) and answers the one before.
 vartab_size_query_fn replace_size_query(vartab_size_query_fn query);
 
-// vartab_free_tree for callers that know the table and take note of the change themselves;
-// answers the number of nodes it released.
-int64_t release_tree(vartab_handle start);
 // vartab_new_node, vartab_init_structure_node and vartab_fill_value_leaf for the builds, which
 // take note of the change in their table themselves.
 vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t index);

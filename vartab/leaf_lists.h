@@ -11,25 +11,15 @@
 #ifndef ORCARUTL_VARTAB_LEAF_LISTS_H
 #define ORCARUTL_VARTAB_LEAF_LISTS_H
 
-#include "vartab/vartab.h"
+#include "vartab/detail.h"
 
 namespace vartab_detail {
-
-enum leaf_list {
-    list_integer = 0,
-    list_real = 1,
-    list_char = 2,
-    list_inputs = 3,
-    list_outputs = 4
-};
-constexpr int32_t leaf_list_count = 5;
 
 // Trees of at most this many leaves are walked: lists would save them little.
 constexpr int32_t small_tree = 128;
 
-// The leaf at position n of the list, or 0 when n is outside it; *answered is false when the
-// lists cannot answer and the caller must walk.
-vartab_handle leaf_lists_find(vartab_handle table, leaf_list list, int32_t n, bool* answered);
+// The lists and leaf_lists_find, which the layers above use too, are declared in detail.h.
+
 // Releases the table's lists (table destruction).
 void leaf_lists_release(vartab_handle table);
 

@@ -119,28 +119,20 @@ struct node_entry {
     int8_t counts;       // Integer scalar whose name some row's dimension names
 };
 
-// ---- per-table generations and marks (lookup_state.cpp)
+// ---- per-table generations and marks (lookup_state.cpp; the notices that the layers above
+// send too, table_shape_changed, rows_changed, mark_tree, note_counted and expose_leaves, are
+// declared in detail.h)
 
-// The table's tree may have changed shape, names or kinds (its values as well).
-void table_shape_changed(vartab_handle table);
 // The table's leaf values or slots may have changed outside a synchronisation.
 void table_values_changed(vartab_handle table);
-// A node operation that does not know its table: marks the root of the tree that holds the node.
-void mark_tree(vartab_handle node);
 // Takes note of a mark the table's root carries (a shape change); answers whether there was one.
 bool acknowledge_marks(vartab_handle table);
-// After the table's own count of the whole tree: the root's counters are the table's again.
-void note_counted(vartab_handle table);
-// Value references to leaves of the table are handed out.
-void expose_leaves(vartab_handle table);
 inline bool leaves_exposed(const var_table* t) {
     return t->exposed_root != 0 && t->exposed_root == t->root;
 }
 // The build state: a complete build from the root leaves the tree as the rows build it; any
 // other build ends that state.
 void mark_as_built(vartab_handle table);
-// The rows of the table may have changed (every row operation, the cell setter, a commit).
-void rows_changed(vartab_handle table);
 void clear_as_built(vartab_handle table);
 bool tree_as_built(vartab_handle table);
 // The lookup mode of every table (vartab_set_lookup_mode).

@@ -39,14 +39,6 @@ vartab_handle lookup_in_table(vartab_handle table, const char* name, const int32
 // last synchronisation (through the name index when one can be had). May allocate.
 int32_t leaf_slot(vartab_handle table, vartab_handle leaf);
 
-// A reference to a value leaf's value: its integer or real, or its text's characters; null
-// when the leaf has none. Valid until the tree next changes.
-inline const void* leaf_value_ref(const var_node* n) {
-    if (!n->u.leaf.has_value) return nullptr;
-    if (n->u.leaf.kind == VARTAB_TYPE_CHAR) return deref(n->u.leaf.value.text);
-    return &n->u.leaf.value;
-}
-
 // A name of n characters (the longest VARTAB_MAX_NAME_N) as NUL-terminated text; false, with
 // nothing written, for a longer one.
 bool copy_name(const char* name, size_t n, char* text);

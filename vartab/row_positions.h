@@ -6,13 +6,9 @@
 #ifndef ORCARUTL_VARTAB_ROW_POSITIONS_H
 #define ORCARUTL_VARTAB_ROW_POSITIONS_H
 
-#include "vartab/int_map.h"
-#include "vartab/vartab.h"
+#include "vartab/detail.h"
 
 namespace vartab_detail {
-
-// Tables of at most this many rows are scanned: a map would save them little.
-constexpr int32_t scan_only_rows = 128;
 
 struct row_positions {
     vartab_handle table = 0;

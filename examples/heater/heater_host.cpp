@@ -6,7 +6,7 @@
 // arrays with the path of every element.
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
-#include "tools/report/binary_output.h"
+#include "platform/output_mode.h"
 #include "tools/report/layout.h"
 
 #include <cstdio>
@@ -171,7 +171,7 @@ int run() {
 } // namespace
 
 int main() {
-    vtool::binary_standard_output();
+    platform::binary_standard_output();
     try {
         return run();
     } catch (const std::exception& e) {

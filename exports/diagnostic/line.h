@@ -31,7 +31,7 @@ void diag_named_done(void);
 void diag_expect_inner_call(void);
 
 /* Publishes the routine entered last where a runner can read it after the process died
- * (trace_posix.cpp, trace_windows.cpp). */
+ * (trace_publish.cpp). */
 void diag_trace_publish(const char* routine);
 
 #endif

@@ -1,10 +1,10 @@
 // The source that the writer makes is a working configuration function: compiled by gfortran
 // and registered by USRUTL_SETCONFIG, it gives a table whose rows are the written table's.
 #include "authoring/authoring.h"
+#include "platform/shared_library.h"
 #include "tests/authoring_fixture.h"
 #include "tests/support/checking_alloc.h"
 #include "tests/support/run_process.h"
-#include "tests/support/shared_library.h"
 
 #include "host/standin/standin.h"
 #include "include/orcarutl/usrutl.h"
@@ -35,7 +35,7 @@ class SourceRoundTrip : public ::testing::Test {
         for (int64_t& t : tables)
             USRUTL_DELCONFIG(&t);
         for (void* l : libraries)
-            close_library(l);
+            platform::close_library(l);
         const vartab_host_callbacks h = {before.size_query, before.slot_count_notice,
                                          before.value_store};
         vartab_set_host_hooks(&h);
@@ -50,21 +50,21 @@ class SourceRoundTrip : public ::testing::Test {
         EXPECT_EQ(vartab_write_source(written, path.get()), 0);
         // Compiled in the scratch directory by relative names, so that the compiler sees the
         // same paths whatever the test program's platform.
-        const std::string object = base + shared_library_suffix;
+        const std::string object = base + platform::shared_library_suffix;
         const process_result built =
-            run_process({ORCARUTL_Fortran_COMPILER, "-shared", shared_library_flag,
+            run_process({ORCARUTL_Fortran_COMPILER, "-shared", platform::shared_library_flag,
                          "-fdefault-integer-8", "-std=legacy", "-o", object, base + ".f"},
                         dir.path);
         EXPECT_EQ(built.status, 0) << built.out << built.err;
         std::string error;
-        void* lib = load_library(dir / object, &error);
+        void* lib = platform::load_library(dir / object, platform::symbols_for::itself, &error);
         EXPECT_NE(lib, nullptr) << error;
         if (lib == nullptr) return 0;
         libraries.push_back(lib);
         std::string symbol = table_of(written)->function_name;
         for (char& c : symbol)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        void* entry = library_symbol(lib, (symbol + "_").c_str());
+        void* entry = platform::find_symbol(lib, (symbol + "_").c_str());
         EXPECT_NE(entry, nullptr) << symbol;
         if (entry == nullptr) return 0;
 

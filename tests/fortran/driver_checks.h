@@ -33,12 +33,13 @@ inline int64_t& element(int count_word, int64_t i) {
 
 #include <string>
 
-#include "tests/support/shared_library.h"
+#include "platform/shared_library.h"
 
 template <class F> F* model_entry(const char* name, int argc, char** argv) {
     static void* library = nullptr;
     std::string error;
-    if (library == nullptr && argc > 3) library = load_library(argv[2], &error);
+    if (library == nullptr && argc > 3)
+        library = platform::load_library(argv[2], platform::symbols_for::itself, &error);
     if (library == nullptr) {
         printf("FAILED: the model library was not loaded %s\n", error.c_str());
         exit(1);
@@ -49,7 +50,7 @@ template <class F> F* model_entry(const char* name, int argc, char** argv) {
         for (char& c : symbol)
             c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     }
-    void* entry = library_symbol(library, symbol.c_str());
+    void* entry = platform::find_symbol(library, symbol.c_str());
     if (entry == nullptr) {
         printf("FAILED: the model library has no %s\n", symbol.c_str());
         exit(1);

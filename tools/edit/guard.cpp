@@ -1,5 +1,5 @@
 #include "tools/edit/guard.h"
-#include "tools/edit/platform.h"
+#include "platform/random.h"
 
 #include <cctype>
 
@@ -22,7 +22,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 std::string make_token() {
     unsigned char bytes[token_bytes];
-    if (!random_bytes(bytes, sizeof bytes)) return "";
+    if (!platform::random_bytes(bytes, sizeof bytes)) return "";
     static const char digits[] = "0123456789abcdef";
     std::string token;
     for (unsigned char b : bytes) {

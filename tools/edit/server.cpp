@@ -1,9 +1,10 @@
 // The editor's HTTP server: 127.0.0.1 only, every request checked (Host, token, origin, size)
 // before it is routed, the page's own files from the program, and the API under /api/.
+#include "platform/browser.h"
+#include "platform/interrupt.h"
 #include "tools/edit/assets.h"
 #include "tools/edit/edit.h"
 #include "tools/edit/guard.h"
-#include "tools/edit/platform.h"
 #include "tools/edit/requests.h"
 
 #include <httplib.h>
@@ -71,7 +72,7 @@ int run_edit(const edit_options& options) {
     // Before any thread starts: the console's signals go to the watcher only.
     // Static: the console's watcher may still call it while the program ends.
     static stopper stop;
-    watch_interrupt([] { stop.request(); });
+    platform::watch_interrupt([] { stop.request(); });
 
     session s;
     open_session(s, options.file);
@@ -167,7 +168,7 @@ int run_edit(const edit_options& options) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token;
     std::cout << url << std::endl;
     std::cerr << "vartab: editing " << options.file << "; stop with Ctrl-C or from the page\n";
-    if (options.open_browser && !open_browser(url))
+    if (options.open_browser && !platform::open_browser(url))
         std::cerr << "vartab: no browser could be started; open the URL above\n";
 
     stop.wait();

@@ -3,6 +3,7 @@
 // builds them by, and the file is written, through the cell setter that the editor uses, only
 // when every row is built as it reads; otherwise every fault is reported for the batch user, by
 // line, row, field and what it holds, with what is accepted.
+#include "tools/report/rows_version.h"
 #include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 
@@ -47,29 +48,6 @@ char separator_of(const std::string& text) {
     if (text == "," || text == ";") return text[0];
     if (text == "\t" || strcasecmp(text.c_str(), "tab") == 0) return '\t';
     throw failure("--separator " + text + ": expected ',', ';' or tab");
-}
-
-// A version from the rows alone (FNV-1a over every field), in 1..2^31-1: the same rows give
-// the same version, a changed row (almost surely) another.
-int32_t version_of(const std::vector<declared_row>& rows) {
-    uint32_t h = 2166136261u;
-    const auto mix = [&](const std::string& s) {
-        for (unsigned char c : s) {
-            h ^= c;
-            h *= 16777619u;
-        }
-        h ^= 0x1f;
-        h *= 16777619u;
-    };
-    for (const declared_row& r : rows) {
-        mix(r.name);
-        mix(std::to_string(r.type));
-        mix(std::to_string(r.dimension));
-        mix(std::to_string(r.depth));
-        mix(std::to_string(r.io));
-    }
-    const int32_t v = static_cast<int32_t>(h & 0x7fffffffu);
-    return v == 0 ? 1 : v;
 }
 
 // The TABLE file's rows as declared rows, with the faults of fields that name no code.
@@ -270,7 +248,7 @@ int run_new(const std::string& table_file, const std::string& output,
 
     vartab_text fn = {0, function.data()};
     vartab_set_function_name(table.table, &fn);
-    set_table_version(table.table, version ? *version : version_of(rows));
+    set_table_version(table.table, version ? *version : rows_version(rows));
     vartab_text path = {0, const_cast<char*>(output.c_str())};
     if (vartab_write_source(table.table, &path) != 0) throw failure(output + ": cannot be written");
     return exit_ok;

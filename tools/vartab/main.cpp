@@ -5,9 +5,10 @@
 // finding (a failing form, differences, expected values that fail), 2 trouble (an unreadable
 // file, not a configuration source, a bad option), and for a model that `vartab run` ran: 3 it
 // crashed, 4 it overran its time limit, 5 it ended its process itself.
-#include "tools/report/binary_output.h"
+#include "platform/arguments.h"
+#include "platform/child.h"
+#include "platform/output_mode.h"
 #include "tools/vartab/commands.h"
-#include "tools/vartab/platform.h"
 #include "tools/vartab/run.h"
 #include "tools/vartab/run_child.h"
 
@@ -47,12 +48,12 @@ void add_layout_options(CLI::App* app, vtool::layout_options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    vtool::binary_standard_output();
-    vtool::platform::set_child_body(vtool::run_child);
+    platform::binary_standard_output();
+    platform::set_child_body(vtool::run_child);
     int child_status = 0;
-    if (vtool::platform::child_main(argc, argv, &child_status)) return child_status;
+    if (platform::child_main(argc, argv, &child_status)) return child_status;
     // The arguments as UTF-8 (on Windows from the wide command line).
-    const std::vector<std::string> args = vtool::platform::program_arguments(argc, argv);
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
     std::vector<char*> arg_pointers;
     for (const std::string& a : args)
         arg_pointers.push_back(const_cast<char*>(a.c_str()));

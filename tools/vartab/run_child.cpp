@@ -6,7 +6,8 @@
 #include "tools/vartab/run_child.h"
 #include "host/standin/standin.h"
 #include "tools/vartab/commands.h"
-#include "tools/vartab/platform.h"
+#include "platform/child.h"
+#include "platform/shared_library.h"
 #include "tools/vartab/run_result.h"
 
 #include <cctype>
@@ -57,7 +58,7 @@ std::string lower_case(const std::string& name) {
 void* model_routine(void* model, const std::string& name) {
     const std::string lower = lower_case(name);
     for (const std::string& n : {lower + "_", name, lower})
-        if (void* p = platform::find_symbol(model, n)) return p;
+        if (void* p = platform::find_symbol(model, n.c_str())) return p;
     return nullptr;
 }
 
@@ -209,7 +210,7 @@ library_entries load_orcarutl(const child_context& c) {
     set_phase(c, "loading the library");
     const std::string& path = c.request.library;
     std::string error;
-    void* lib = platform::load_library(path, &error);
+    void* lib = platform::load_library(path, platform::symbols_for::later_libraries, &error);
     if (lib == nullptr) throw failure("cannot load the library " + path + ": " + error);
     library_entries e;
     e.descriptor = static_cast<int64_t*>(platform::find_symbol(lib, "USRUTL_CUSRUTL"));
@@ -230,7 +231,7 @@ model_entries load_model(const child_context& c) {
     set_phase(c, "loading the model");
     const child_request& o = c.request;
     std::string error;
-    void* model = platform::load_library(o.model, &error);
+    void* model = platform::load_library(o.model, platform::symbols_for::itself, &error);
     if (model == nullptr) throw failure("cannot load the model " + o.model + ": " + error);
     model_entries e;
     e.config = reinterpret_cast<config_fn>(model_routine(model, o.config));
@@ -461,7 +462,7 @@ int run_child(const std::string& request) {
         std::fprintf(stderr, "vartab: the model's process cannot reach the tool's files\n");
         return exit_trouble;
     }
-    platform::set_environment(platform::trace_variable(), c.request.page_token);
+    platform::set_environment(platform::trace_environment, c.request.page_token);
     try {
         set_phase(c, "reading the block file");
         if (!c.request.block_file.empty()) c.block = read_block_file(c.request.block_file);

@@ -4,6 +4,7 @@
 #ifndef ORCARUTL_TOOLS_VARTAB_RUN_CHILD_H
 #define ORCARUTL_TOOLS_VARTAB_RUN_CHILD_H
 
+#include "platform/trace.h"
 #include "tools/vartab/run.h"
 
 #include <cstddef>
@@ -12,13 +13,11 @@
 
 namespace vtool {
 
-// The shared page: the diagnostic library's last routine at offset 0 (it writes at most 64
-// bytes there), the runner's mark at run_mark_offset, what the child was doing at
-// run_phase_offset.
+// The shared page: the diagnostic library's last routine at offset 0 (platform/trace.h), the
+// runner's mark at run_mark_offset, what the child was doing at run_phase_offset.
 constexpr size_t run_page_size = 512;
-constexpr size_t run_trace_size = 64;
-constexpr size_t run_mark_offset = 64;
-constexpr size_t run_phase_offset = 65;
+constexpr size_t run_mark_offset = platform::trace_bytes;
+constexpr size_t run_phase_offset = run_mark_offset + 1;
 // The mark the runner leaves once it is done, whether the run was made or not: a child that
 // ends without it was ended by the model's own code.
 constexpr char run_done_mark = 'R';
@@ -31,14 +30,14 @@ struct child_request {
     int32_t iterations = 1;
     std::string block_file;              // empty: the default block
     std::vector<block_value> overrides;  // values set after the block file's (sweep points)
-    std::string result_token, page_token; // platform::child_file, platform::shared_page
+    std::string result_token, page_token; // platform::child_file, platform::shared_page (child.h)
 };
 
 std::string encode_request(const child_request& r);
 // Throws failure for a text that is no whole request.
 child_request decode_request(const std::string& text);
 
-// The child's body for platform::start_child: answers the exit status.
+// The child's body for platform::start_child (platform/child.h): answers the exit status.
 int run_child(const std::string& request);
 
 } // namespace vtool

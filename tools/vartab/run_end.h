@@ -2,7 +2,7 @@
 #ifndef ORCARUTL_TOOLS_VARTAB_RUN_END_H
 #define ORCARUTL_TOOLS_VARTAB_RUN_END_H
 
-#include "tools/vartab/platform.h"
+#include "platform/child.h"
 #include "tools/vartab/run_jobs.h"
 
 #include <string>

@@ -86,7 +86,7 @@ run_outcome finish(const run_job& job, live_run& r, const platform::child_end& e
     a.timed_out = timed_out;
     a.marked = r.page.bytes[run_mark_offset] == run_done_mark;
     a.phase = page_text(r.page, run_phase_offset, run_page_size - run_phase_offset);
-    a.last_call = page_text(r.page, 0, run_trace_size);
+    a.last_call = page_text(r.page, 0, platform::trace_bytes);
     a.result = whole_file(r.result.file);
     run_outcome o = outcome_of(job, a);
     o.output = whole_file(r.output.file);

@@ -1,5 +1,6 @@
 #include "tools/vartab/run_plan.h"
-#include "tools/vartab/platform.h"
+#include "platform/paths.h"
+#include "platform/shared_library.h"
 
 #include <cmath>
 
@@ -17,12 +18,12 @@ library_choice find_library(bool production, const std::string& library) {
     const std::vector<std::string> places = platform::library_places(
         !production, platform::program_directory(), ORCARUTL_LIBDIR_FROM_BINDIR);
     for (const std::string& p : places)
-        if (platform::file_exists(p)) return {p, production ? library_production : library_diagnostic};
+        if (platform::regular_file_exists(p)) return {p, production ? library_production : library_diagnostic};
     std::string looked;
     for (size_t i = 0; i < places.size(); i++)
         looked += (i == 0 ? "" : i + 1 == places.size() ? " and " : ", ") + places[i];
     throw failure(std::string("cannot find the ") + (production ? "production" : "diagnostic") +
-                  " library " + platform::library_file_name() + " (looked in " + looked +
+                  " library " + platform::library_file_name + " (looked in " + looked +
                   "); name it with --library");
 }
 

@@ -1,6 +1,6 @@
 // What the plots of `vartab run` show: the values of the report (sweep_plot: after the last
 // call at each point; calls_plot: after each call), with the texts the CSV prints.
-#include "tools/vartab/platform.h"
+#include "platform/paths.h"
 #include "tools/vartab/run_sweep.h"
 
 #include <cerrno>

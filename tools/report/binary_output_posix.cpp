@@ -1,7 +1,0 @@
-#include "tools/report/binary_output.h"
-
-namespace vtool {
-
-void binary_standard_output() {} // POSIX streams are bytes already
-
-} // namespace vtool
