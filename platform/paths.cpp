@@ -9,31 +9,27 @@
 
 namespace platform {
 
-namespace {
-
-std::filesystem::path path_of(const std::string& s) {
+std::filesystem::path fs_path(const std::string& s) {
     return std::filesystem::path(std::u8string(s.begin(), s.end()));
 }
 
-} // namespace
-
 bool file_exists(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::exists(path_of(path), ignored);
+    return std::filesystem::exists(fs_path(path), ignored);
 }
 
 void remove_tree(const std::string& dir) {
     std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(path_of(dir), ignored);
+    if (!dir.empty()) std::filesystem::remove_all(fs_path(dir), ignored);
 }
 
 void write_file(const std::string& path, const std::string& text) {
-    std::ofstream f(path_of(path), std::ios::binary);
+    std::ofstream f(fs_path(path), std::ios::binary);
     f << text;
 }
 
 std::string read_file(const std::string& path) {
-    std::ifstream f(path_of(path), std::ios::binary);
+    std::ifstream f(fs_path(path), std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();

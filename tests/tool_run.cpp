@@ -1,6 +1,7 @@
 // vartab run as a user runs it: the heater example's Fortran model and a C mixer with a Struct
 // array, each on a block file, in text, JSON and CSV; bad block files, a missing routine or
 // library, expected values, and every way a model ends otherwise than by returning.
+#include "platform/shared_library.h"
 #include "tests/tool_run_fixture.h"
 
 namespace {
@@ -9,15 +10,14 @@ const std::string run_dir = std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/run/
 
 class Run : public run_test {
   protected:
-    void SetUp() override {
-#if defined(_WIN32)
-        GTEST_SKIP() << "POSIX only: vartab run forks a child for the model (on Windows the model "
-                        "runs in the tool's own process, and a crash ends the tool)";
-#endif
-        run_test::SetUp();
-    }
+    // An expected report, with the models' names as this platform's build names them.
     std::string expected(const std::string& name) const {
-        return read_file(run_dir + "expected/" + name);
+        std::string text = read_file(run_dir + "expected/" + name);
+        for (const std::string model : {"heater_model", "mixer_model"})
+            for (size_t at = 0; (at = text.find(model + ".so", at)) != std::string::npos;
+                 at += model.size())
+                text.replace(at + model.size(), 3, platform::shared_library_suffix);
+        return text;
     }
     std::string mixer_block() const {
         return put("mixer.json", read_file(run_dir + "mixer.json"));
@@ -121,11 +121,35 @@ TEST_F(Run, ACrashIsReportedWithTheLastLibraryCall) {
     EXPECT_EQ(r.out, "");
     // The model's print before the crash is not lost.
     EXPECT_NE(r.err.find("MIXBAD: reading F"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("vartab: the model crashed: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(", in MIXBAD, iteration 1; its last library call was "
+#if defined(_WIN32)
+    const std::string cause = "access violation (exception 0xC0000005)";
+#else
+    const std::string cause = "Segmentation fault (signal 11)";
+#endif
+    EXPECT_NE(r.err.find("vartab: the model crashed: " + cause +
+                         ", in MIXBAD, iteration 1; its last library call was "
                          "USRUTL_GET_REAL_PARAM\n"),
               std::string::npos)
         << r.err;
+}
+
+// Paths in any script, as a model author's folders are named: the model, the block file and
+// the plot in a folder of Cyrillic, Chinese and Greek letters.
+TEST_F(Run, PathsInNonLatinLetters) {
+    const std::string folder = "\u043c\u043e\u0434\u0435\u043b\u044c-\u6a21\u578b-\u03bc";
+    ASSERT_TRUE(make_directory(path(folder)));
+    const std::string model = folder + "/heater" + platform::shared_library_suffix;
+    write_file(path(model), read_file(ORCARUTL_HEATER_MODEL));
+    write_file(path(folder + "/block.json"),
+               read_file(std::string(ORCARUTL_SOURCE_DIR) + "/examples/heater/heater.json"));
+    const std::string plot = folder + "/\u0433\u0440\u0430\u0444\u0438\u043a.svg";
+    const process_result r =
+        vartab({"run", model, "--block", folder + "/block.json", "--config", "HEATCF",
+                "--register", "HTRREG", "--routine", "HTRRUN", "--sweep", "FEED_T=300,310",
+                "--plot", plot});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("at each of 2 points of FEED_T"), std::string::npos) << r.out;
+    EXPECT_NE(read_file(path(plot)).find("<svg"), std::string::npos);
 }
 
 TEST_F(Run, TheDiagnosticBuildByDefaultAndTheProductionBuildSilent) {
@@ -165,8 +189,8 @@ TEST_F(Run, EveryWayAModelEndsHasItsStatusItsRoutineAndItsLastCall) {
         {"ERRSTP", {"--iterations", "2"}, 5,
          "vartab: the model ended its process itself with exit status 1 (exit, STOP or ERROR "
          "STOP), in ERRSTP, iteration 1; it had made no library call there\n"},
-        {"ENDSPIN", {"--timeout", "0.5"}, 4,
-         "vartab: the model did not return within the time limit of 0.5 s, in ENDSPIN, "
+        {"ENDSPIN", {"--timeout", "2"}, 4,
+         "vartab: the model did not return within the time limit of 2 s, in ENDSPIN, "
          "iteration 1; its last library call was USRUTL_GET_REAL_PARAM; its processes were "
          "ended\n"},
 #if !defined(_WIN32)
@@ -281,8 +305,13 @@ TEST_F(Run, AModelWhoseOwnLibraryIsMissingIsToldWithTheLoadersWords) {
                          "does not find"),
               std::string::npos)
         << r.err;
+    // A Fortran model linked without -static needs the compiler's run-time DLLs.
+    const process_result f =
+        vartab({"run", ORCARUTL_NOSTATIC_MODEL, "--config", "ENDCFG", "--routine", "FPRINT"});
+    EXPECT_EQ(f.status, 2);
+    EXPECT_NE(f.err.find("; it needs libgfortran-5.dll"), std::string::npos) << f.err;
 #else
-    EXPECT_NE(r.err.find("libmissing_helper.so: cannot open shared object file"),
+    EXPECT_NE(r.err.find("missing_helper.so: cannot open shared object file"),
               std::string::npos)
         << r.err;
 #endif

@@ -68,7 +68,8 @@ TEST_F(Test, TwoHundredCasesWithTheirLinesSummaryAndJUnit) {
     EXPECT_LT(out.find("cases/good/1189.json"), out.find("cases/odd/crash.json"));
     EXPECT_EQ(out.substr(out.rfind("200 cases")),
               "200 cases: 190 passed, 10 failed (1 crashed, 1 ended by the model, 6 expected "
-              "values, 1 timed out, 1 trouble)\n");
+              "values, 1 timed out, 1 trouble)\n")
+        << out;
 
     EXPECT_EQ(python("import sys, xml.etree.ElementTree as E\n"
                      "s = E.parse(sys.argv[1]).getroot()\n"

@@ -23,6 +23,7 @@
 // A value is given by the variable's own name, as the model's by-name calls name it; a list
 // gives elements 1, 2, ... of the array that the one element number selects in (null skips an
 // element). Names are checked against the model's layout in the child, with the line kept here.
+#include "platform/paths.h"
 #include "host/standin/standin.h"
 #include "tools/vartab/run.h"
 
@@ -279,7 +280,7 @@ block_spec default_block() {
 
 block_spec read_block_file(const std::string& path) {
     require_readable(path);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::fs_path(path), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in && !in.eof()) throw failure(path + ": cannot be read");

@@ -67,6 +67,12 @@ std::string looked_for(const std::string& name) {
     return lower + "_, " + name + ", " + lower;
 }
 
+// A file named without a directory is the one in the current directory, as a user means it
+// (the loader would search its library path for such a name instead).
+std::string as_file(const std::string& path) {
+    return path.find_first_of("/\\") == std::string::npos ? "./" + path : path;
+}
+
 int64_t* word(int64_t base, int64_t i) {
     return &DMS_PLEX[base + i - 2];
 }
@@ -210,7 +216,8 @@ library_entries load_orcarutl(const child_context& c) {
     set_phase(c, "loading the library");
     const std::string& path = c.request.library;
     std::string error;
-    void* lib = platform::load_library(path, platform::symbols_for::later_libraries, &error);
+    void* lib = platform::load_library(as_file(path), platform::symbols_for::later_libraries,
+                                       &error);
     if (lib == nullptr) throw failure("cannot load the library " + path + ": " + error);
     library_entries e;
     e.descriptor = static_cast<int64_t*>(platform::find_symbol(lib, "USRUTL_CUSRUTL"));
@@ -231,7 +238,7 @@ model_entries load_model(const child_context& c) {
     set_phase(c, "loading the model");
     const child_request& o = c.request;
     std::string error;
-    void* model = platform::load_library(o.model, platform::symbols_for::itself, &error);
+    void* model = platform::load_library(as_file(o.model), platform::symbols_for::itself, &error);
     if (model == nullptr) throw failure("cannot load the model " + o.model + ": " + error);
     model_entries e;
     e.config = reinterpret_cast<config_fn>(model_routine(model, o.config));

@@ -71,12 +71,12 @@ void endspin(int64_t* block) {
     }
 }
 
-/* Y = sqrt(X): NaN below 0; beyond 100 the model aborts. */
+/* Y = sqrt(X): NaN below 0; beyond 100 the model writes through a null pointer. */
 void endroot(int64_t* block) {
     (void)block;
     int64_t one = 1;
     const double x = read_x();
-    if (x > 100) abort();
+    if (x > 100) *(volatile int*)0 = 1;
     double y = sqrt(x);
     USRUTL_SET_REAL_PARAM("Y", &one, &y, 1);
 }
