@@ -17,6 +17,10 @@ inline vartab_text no_text() {
 // An owned heap copy of a fixed text; when the copy cannot be had, the fixed text itself with
 // owned 0, so that a message is never lost to a failed allocation.
 vartab_text fixed_text(const char* s);
+// A message of the table (vartab/messages.h) as fixed_text gives it.
+inline vartab_text message_text(int32_t id) {
+    return fixed_text(vartab_message(id));
+}
 // An owned heap copy of the first n bytes of s, terminated; no text when it cannot be had.
 vartab_text copied_text(const char* s, size_t n);
 

@@ -167,13 +167,13 @@ using namespace leaf_walk;
 extern "C" const char* vartab_io_path(vartab_handle table, int32_t row, int32_t selector,
                                       char* text, int32_t size) {
     const var_table* t = table_of(table);
-    if (t == nullptr) return "Invalid table.";
-    if (t->root == 0) return "Arrays not initialized.";
+    if (t == nullptr) return vartab_message(VARTAB_MSG_INVALID_TABLE);
+    if (t->root == 0) return vartab_message(VARTAB_MSG_NOT_INITIALIZED_DOT);
     const rule r = io_list(selector);
-    if (row < 0 || row >= list_length(t, r)) return "Row number is out of bound.";
-    if (text == nullptr || size <= 0) return "Invalid text buffer.";
+    if (row < 0 || row >= list_length(t, r)) return vartab_message(VARTAB_MSG_ROW_OUT_OF_BOUND);
+    if (text == nullptr || size <= 0) return vartab_message(VARTAB_MSG_INVALID_TEXT_BUFFER);
     path_text path;
-    if (find_leaf_in(table, r, row, &path) == 0) return "Row number is out of bound.";
+    if (find_leaf_in(table, r, row, &path) == 0) return vartab_message(VARTAB_MSG_ROW_OUT_OF_BOUND);
     copy_path(path, text, size);
     return nullptr;
 }

@@ -12,23 +12,6 @@ using vartab_detail::table_of;
 
 namespace {
 
-const char msg_invalid_row[] = "Invalid row number";
-const char msg_name_chars[] = "Variable are limited to letters, digits, and '_'.\n\n"
-                              "Please check the variable and enter again.";
-const char msg_name_start[] = "Variable must begin with a letter or '_'.\n\n"
-                              "Please check the variable and enter again.";
-const char msg_name_exists[] = "Variable already exists";
-const char msg_type[] = "Invalid type.\n\nType will remain unchanged.";
-const char msg_dimension[] = "Invalid dimension.\n\nDimension unchanged.";
-const char msg_depth[] = "Invalid depth.\n\nSetting depth to default value";
-const char msg_io[] = "Invalid IO,\n\nsetting to default (Input Only)";
-const char msg_empty_row[] = "Empty Row";
-const char msg_bad_name[] = "Invalid variable name";
-const char msg_parent_missing[] = "Parent of this row is missing, must set the depth to 0";
-const char msg_parent_depth[] = "Depth of this row is not compatible with its parent.";
-const char msg_parent_type[] = "Parent of this row must has type Struct.";
-const char msg_empty_form[] = "Empty form";
-
 constexpr size_t max_name = VARTAB_ROW_NAME_SIZE - 1;
 
 int32_t check_name_in(row_index* x, const char* name, int32_t row) {
@@ -72,13 +55,13 @@ vartab_text set_name(row_index* x, int32_t row, const vartab_text* value) {
     case VARTAB_NAME_EMPTY:
         break;
     case VARTAB_NAME_BAD_CHAR:
-        message = msg_name_chars;
+        message = vartab_message(VARTAB_MSG_NAME_CHARS);
         break;
     case VARTAB_NAME_BAD_START:
-        message = msg_name_start;
+        message = vartab_message(VARTAB_MSG_NAME_START);
         break;
     case VARTAB_NAME_REPEATED:
-        message = msg_name_exists;
+        message = vartab_message(VARTAB_MSG_NAME_EXISTS);
         break;
     default:
         write_name(x, row, name, len);
@@ -105,7 +88,7 @@ vartab_text set_depth(row_index* x, int32_t row, const char* text) {
         r->depth = 0;
         r->parent_id = VARTAB_NO_PARENT;
         row_index_learn(x, row, row_field::depth);
-        return fixed_text(msg_depth);
+        return message_text(VARTAB_MSG_INVALID_DEPTH);
     }
     r->depth = v;
     row_index_learn(x, row, row_field::depth);
@@ -158,7 +141,7 @@ vartab_text vartab_check_row(vartab_handle table, int32_t row) {
 vartab_text vartab_check_form(vartab_handle table) {
     const var_table* t = table_of(table);
     if (t == nullptr) return no_text();
-    if (t->row_count == 0) return fixed_text(msg_empty_form);
+    if (t->row_count == 0) return message_text(VARTAB_MSG_EMPTY_FORM);
     row_index x = row_index_of(table, true);
     vartab_text result = no_text();
     for (int32_t i = 0; i < table_of(table)->row_count; ++i) {
@@ -176,7 +159,7 @@ namespace authoring_detail {
 vartab_text set_cell_in(row_index* x, int32_t column, int32_t row, const vartab_text* value) {
     var_table* t = table_of(x->table);
     if (t == nullptr) return no_text();
-    if (row < 0 || row >= t->row_count) return fixed_text(msg_invalid_row);
+    if (row < 0 || row >= t->row_count) return message_text(VARTAB_MSG_INVALID_ROW);
     var_row* r = row_record(t, row);
     if (r == nullptr) return no_text();
     vartab_detail::rows_changed(x->table);
@@ -187,7 +170,7 @@ vartab_text set_cell_in(row_index* x, int32_t column, int32_t row, const vartab_
         return set_name(x, row, value);
     case VARTAB_COL_TYPE: {
         int32_t code = vartab_type_code(value);
-        if (code == VARTAB_NO_CODE) return fixed_text(msg_type);
+        if (code == VARTAB_NO_CODE) return message_text(VARTAB_MSG_INVALID_TYPE);
         row_index_forget(x, row, row_field::type);
         r->type = code;
         row_index_learn(x, row, row_field::type);
@@ -195,7 +178,7 @@ vartab_text set_cell_in(row_index* x, int32_t column, int32_t row, const vartab_
     }
     case VARTAB_COL_DIMENSION: {
         int32_t code = dimension_code_in(x, value);
-        if (code == VARTAB_NO_CODE) return fixed_text(msg_dimension);
+        if (code == VARTAB_NO_CODE) return message_text(VARTAB_MSG_INVALID_DIMENSION);
         row_record(table_of(x->table), row)->dimension = code;
         return no_text();
     }
@@ -204,7 +187,7 @@ vartab_text set_cell_in(row_index* x, int32_t column, int32_t row, const vartab_
     case VARTAB_COL_IO: {
         int32_t code = vartab_io_code(value);
         r->io = code == VARTAB_NO_CODE ? VARTAB_IO_INPUT : code;
-        return code == VARTAB_NO_CODE ? fixed_text(msg_io) : no_text();
+        return code == VARTAB_NO_CODE ? message_text(VARTAB_MSG_INVALID_IO) : no_text();
     }
     default:
         return fixed_text("");
@@ -214,28 +197,29 @@ vartab_text set_cell_in(row_index* x, int32_t column, int32_t row, const vartab_
 vartab_text check_row_in(row_index* x, int32_t row) {
     var_table* t = table_of(x->table);
     if (t == nullptr) return no_text();
-    if (row < 0 || row >= t->row_count) return fixed_text(msg_invalid_row);
+    if (row < 0 || row >= t->row_count) return message_text(VARTAB_MSG_INVALID_ROW);
     var_row* r = row_record(t, row);
-    if (r == nullptr) return fixed_text(msg_empty_row);
+    if (r == nullptr) return message_text(VARTAB_MSG_EMPTY_ROW);
     char name[VARTAB_ROW_NAME_SIZE]; // checked within the field, terminated or not
     const size_t len = row_name_length(r);
     std::memcpy(name, r->name, len);
     name[len] = '\0';
-    if (len == 0 || check_name_in(x, name, row) != VARTAB_NAME_OK) return fixed_text(msg_bad_name);
+    if (len == 0 || check_name_in(x, name, row) != VARTAB_NAME_OK)
+        return message_text(VARTAB_MSG_INVALID_NAME);
     if (r->depth <= 0) return fixed_text("");
 
     const var_row* parent = r->parent_id == VARTAB_NO_PARENT ? nullptr : row_by_id(x, r->parent_id);
     if (parent == nullptr) {
         r->parent_id = parent_before(x, row, r->depth);
-        if (r->parent_id == VARTAB_NO_PARENT) return fixed_text(msg_parent_missing);
+        if (r->parent_id == VARTAB_NO_PARENT) return message_text(VARTAB_MSG_PARENT_MISSING);
         parent = row_by_id(x, r->parent_id);
         if (parent == nullptr) return fixed_text("");
     }
     const char* failure = nullptr;
     if (parent->depth != r->depth - 1)
-        failure = msg_parent_depth;
+        failure = vartab_message(VARTAB_MSG_PARENT_DEPTH);
     else if (parent->type != VARTAB_TYPE_STRUCT)
-        failure = msg_parent_type;
+        failure = vartab_message(VARTAB_MSG_PARENT_TYPE);
     if (failure != nullptr) {
         r->parent_id = parent_before(x, row, r->depth);
         if (r->parent_id == VARTAB_NO_PARENT) return fixed_text(failure);

@@ -17,8 +17,8 @@ extern "C" vartab_handle vartab_io_node(vartab_handle table, int32_t row, int32_
 extern "C" const char* vartab_io_kind(vartab_handle table, int32_t row, int32_t* kind,
                                       int32_t selector) {
     const var_node* n = node_of(vartab_io_node(table, row, selector));
-    if (n == nullptr) return "Invalid row number.";
-    if (kind == nullptr) return "Missing information";
+    if (n == nullptr) return vartab_message(VARTAB_MSG_INVALID_ROW_DOT);
+    if (kind == nullptr) return vartab_message(VARTAB_MSG_MISSING_INFORMATION);
     *kind = n->u.leaf.kind;
     return nullptr;
 }
@@ -26,8 +26,8 @@ extern "C" const char* vartab_io_kind(vartab_handle table, int32_t row, int32_t*
 extern "C" const char* vartab_io_value(vartab_handle table, int32_t row, const void** value,
                                        int32_t selector) {
     const var_node* n = node_of(vartab_io_node(table, row, selector));
-    if (n == nullptr) return "Invalid row number.";
-    if (value == nullptr) return "Missing information";
+    if (n == nullptr) return vartab_message(VARTAB_MSG_INVALID_ROW_DOT);
+    if (value == nullptr) return vartab_message(VARTAB_MSG_MISSING_INFORMATION);
     expose_leaves(table); // the caller may change the leaf through the reference
     *value = leaf_value_ref(n);
     return nullptr;
@@ -72,8 +72,9 @@ extern "C" int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf
 extern "C" const char* vartab_io_set_value(vartab_handle table, int32_t row, const void* value,
                                            int32_t selector) {
     const vartab_handle leaf = vartab_io_node(table, row, selector);
-    if (leaf == 0) return "Invalid row number or value.";
-    if (vartab_set_node_value(table, leaf, value) != 0) return "Out of memory";
+    if (leaf == 0) return vartab_message(VARTAB_MSG_INVALID_ROW_OR_VALUE);
+    if (vartab_set_node_value(table, leaf, value) != 0)
+        return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
     return nullptr;
 }
 

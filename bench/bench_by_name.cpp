@@ -43,7 +43,7 @@ void setup(int64_t leaves) {
     std::vector<double> reals(static_cast<size_t>(leaves), 0.0);
     int64_t zero = 0, block = 1, address = reinterpret_cast<intptr_t>(&config), version = 0;
     current_table = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints.data(), reals.data());
-    USRUTL_CUSRUTL[9] = current_table;
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = current_table;
     current_leaves = leaves;
 }
 

@@ -76,7 +76,7 @@ int64_t current_blocks = 0, current_leaves = 0;
 
 void release_tables() {
     for (block& b : blocks)
-        USRUTL_DELCONFIG(&b.descriptor[9]);
+        USRUTL_DELCONFIG(&b.descriptor[USRUTL_TABLE_WORD - 1]);
     blocks.clear();
 }
 
@@ -95,7 +95,7 @@ void setup(int64_t nblocks, int64_t leaves) {
         memcpy(USRUTL_CUSRUTL, blk.descriptor, sizeof blk.descriptor);
         int64_t zero = 0, id = b + 1, version = 0;
         int64_t address = reinterpret_cast<intptr_t>(&config);
-        blk.descriptor[9] =
+        blk.descriptor[USRUTL_TABLE_WORD - 1] =
             USRUTL_SETCONFIG(&zero, &id, &address, &version, ints.data(), reals.data());
         blocks.push_back(blk);
     }
@@ -311,7 +311,8 @@ void BM_FloorReads(benchmark::State& state) {
                     at = (at + 1) & 63u;
                 int64_t i = table[at].index;
                 double x = 0;
-                if (table[at].name != nullptr && i >= 1 && i <= USRUTL_CUSRUTL[6])
+                if (table[at].name != nullptr && i >= 1 &&
+                    i <= USRUTL_CUSRUTL[USRUTL_REAL_COUNT_WORD - 1])
                     USRUTL_GETREAL(&i, &x);
                 benchmark::DoNotOptimize(x);
             }

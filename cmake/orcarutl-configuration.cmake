@@ -16,9 +16,14 @@ foreach(v TOOL TABLE NAME OUTPUT VERSION_INCLUDE)
   endif()
 endforeach()
 
+# The tool's output goes to a file, not to a pipe: the background programs that an emulator
+# may start with its first program (wine's) keep what they inherit open, and a build that reads
+# this script's output would wait for them.
 set(fresh ${OUTPUT}.fresh)
 execute_process(COMMAND ${EMULATOR} ${TOOL} new ${TABLE} -o ${fresh} --name ${NAME}
-                RESULT_VARIABLE rc ERROR_VARIABLE err)
+                RESULT_VARIABLE rc OUTPUT_FILE ${fresh}.out ERROR_FILE ${fresh}.err)
+file(READ ${fresh}.err err)
+file(REMOVE ${fresh}.out ${fresh}.err)
 if(NOT rc EQUAL 0)
   file(REMOVE ${fresh})
   message(FATAL_ERROR "vartab new ${TABLE} failed (${rc}):\n${err}")

@@ -1,14 +1,84 @@
-# orcarutl_add_configuration(<target> TABLE <file> NAME <function> [OUTPUT_DIRECTORY <dir>])
+# Functions of the orcarutl package (and of the orcarutl build itself):
 #
-# Turns a TABLE file (rows: name, type, dimension, depth, io; see `vartab new`) into the
-# configuration function <function> at build time, and compiles it into <target>: the source
-# <dir>/<function, lower case>.f and the include file <dir>/<function, lower case>_version.fi,
-# which holds the function's version as the PARAMETER <FUNCTION>_VERSION (it changes exactly
-# when the rows change). <dir> (default: the current binary directory) goes on the target's
-# include path, so that the model can INCLUDE the version file.
+# orcarutl_add_model(<target> SOURCES <source>... [TABLE <file> NAME <function>
+#                    [OUTPUT_DIRECTORY <dir>]])
+#   A model library: a shared library named exactly <target>.so (<target>.dll on Windows), with
+#   no lib prefix, as a host loads a model by the name its author gave it. It links
+#   orcarutl::orcarutl, which gives its Fortran sources the compiler's option for 8-byte default
+#   integers and the module orcarutl (use orcarutl) built for the project's compiler. With TABLE
+#   and NAME, the configuration function is written from the table (orcarutl_add_configuration).
+#
+# orcarutl_add_configuration(<target> TABLE <file> NAME <function> [OUTPUT_DIRECTORY <dir>])
+#   Turns a TABLE file (rows: name, type, dimension, depth, io; see `vartab new`) into the
+#   configuration function <function> at build time, and compiles it into <target>: the source
+#   <dir>/<function, lower case>.f and the include file <dir>/<function, lower case>_version.fi,
+#   which holds the function's version as the PARAMETER <FUNCTION>_VERSION: the version that
+#   `vartab new` writes for the same rows, which changes exactly when the rows change. <dir>
+#   (default: the current binary directory) goes on the target's include path, so that the
+#   model can INCLUDE the version file. The source is compiled with the compiler's options for
+#   8-byte integers and, where the compiler needs one, for its Hollerith constants.
+#
+#   `vartab new` must run on the build machine. A native build runs the package's vartab. A
+#   cross build (a Windows model built on Linux) runs, in this order: the program named by the
+#   cache variable ORCARUTL_VARTAB; a native `vartab` found on PATH; the package's vartab.exe
+#   through CMAKE_CROSSCOMPILING_EMULATOR (for example wine). Without any, configure stops and
+#   says so.
+include(${CMAKE_CURRENT_LIST_DIR}/orcarutl-fortran.cmake)
 set(_ORCARUTL_CONFIGURATION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/orcarutl-configuration.cmake)
 
+# The library's target: the package's, or the build's own inside the orcarutl build.
+function(_orcarutl_library out)
+  if(TARGET orcarutl::orcarutl)
+    set(${out} orcarutl::orcarutl PARENT_SCOPE)
+  else()
+    set(${out} orcarutl PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The command that runs `vartab` on the build machine (see above): the command's words, and the
+# target to depend on (empty for a program outside the build).
+function(_orcarutl_vartab_command command depend)
+  if(TARGET orcarutl::vartab)
+    set(tool orcarutl::vartab)
+  else()
+    set(tool vartab) # inside the orcarutl build itself
+  endif()
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(${command} $<TARGET_FILE:${tool}> PARENT_SCOPE)
+    set(${depend} ${tool} PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT TARGET orcarutl::vartab AND CMAKE_CROSSCOMPILING_EMULATOR)
+    # The orcarutl build runs its own tool through its own emulator.
+    set(${command} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${tool}> PARENT_SCOPE)
+    set(${depend} ${tool} PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT ORCARUTL_VARTAB)
+    find_program(ORCARUTL_VARTAB NAMES vartab NO_CMAKE_FIND_ROOT_PATH NO_CMAKE_PATH
+                 NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH
+                 DOC "A vartab that runs on the build machine, for orcarutl_add_configuration")
+  endif()
+  if(ORCARUTL_VARTAB)
+    set(${command} ${ORCARUTL_VARTAB} PARENT_SCOPE)
+    set(${depend} "" PARENT_SCOPE)
+  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${command} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${tool}> PARENT_SCOPE)
+    set(${depend} "" PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR
+            "orcarutl_add_configuration: this is a cross build, and the package's vartab "
+            "(${CMAKE_SYSTEM_NAME}) cannot run on the build machine (${CMAKE_HOST_SYSTEM_NAME}) "
+            "to write the configuration function. Give one of: a native vartab on PATH; its "
+            "path in -DORCARUTL_VARTAB=<path>; or a program that runs the package's vartab, in "
+            "-DCMAKE_CROSSCOMPILING_EMULATOR=<program> (for example wine).")
+  endif()
+endfunction()
+
 function(orcarutl_add_configuration target)
+  if(COMMAND _orcarutl_fortran_setup)
+    _orcarutl_fortran_setup() # Fortran enabled after find_package(orcarutl)
+  endif()
   cmake_parse_arguments(OC "" "TABLE;NAME;OUTPUT_DIRECTORY" "" ${ARGN})
   if(NOT OC_TABLE OR NOT OC_NAME)
     message(FATAL_ERROR "orcarutl_add_configuration(${target} TABLE <file> NAME <function>)")
@@ -20,20 +90,46 @@ function(orcarutl_add_configuration target)
   string(TOLOWER ${OC_NAME} base)
   set(source ${OC_OUTPUT_DIRECTORY}/${base}.f)
   set(version ${OC_OUTPUT_DIRECTORY}/${base}_version.fi)
-  if(TARGET orcarutl::vartab)
-    set(tool orcarutl::vartab)
-  else()
-    set(tool vartab) # inside the orcarutl build itself
-  endif()
+  _orcarutl_vartab_command(tool tool_target)
+  # What runs the program (an emulator: a list of words) travels to the script as one list.
+  list(POP_BACK tool program)
   add_custom_command(OUTPUT ${source} ${version}
-                     COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${tool}> -DTABLE=${table}
-                             -DNAME=${OC_NAME} -DOUTPUT=${source} -DVERSION_INCLUDE=${version}
-                             -P ${_ORCARUTL_CONFIGURATION_SCRIPT}
-                     DEPENDS ${table} ${tool} ${_ORCARUTL_CONFIGURATION_SCRIPT}
+                     COMMAND ${CMAKE_COMMAND} -DTOOL=${program} "-DEMULATOR=${tool}"
+                             -DTABLE=${table} -DNAME=${OC_NAME} -DOUTPUT=${source}
+                             -DVERSION_INCLUDE=${version} -P ${_ORCARUTL_CONFIGURATION_SCRIPT}
+                     DEPENDS ${table} ${tool_target} ${_ORCARUTL_CONFIGURATION_SCRIPT}
                      COMMENT "Writing ${OC_NAME} (${base}.f) from ${OC_TABLE}"
                      VERBATIM)
-  # The generated function holds its names as Hollerith constants.
-  set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -fdefault-integer-8 -std=legacy)
+  # The function's integers are the library's, and its names are Hollerith constants.
+  orcarutl_fortran_options(integer8 legacy)
+  set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${integer8} ${legacy})
   target_sources(${target} PRIVATE ${source} ${version})
   target_include_directories(${target} PRIVATE ${OC_OUTPUT_DIRECTORY})
+endfunction()
+
+function(orcarutl_add_model target)
+  if(COMMAND _orcarutl_fortran_setup)
+    _orcarutl_fortran_setup()
+  endif()
+  cmake_parse_arguments(OM "" "TABLE;NAME;OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
+  if(NOT OM_SOURCES AND NOT OM_TABLE)
+    message(FATAL_ERROR "orcarutl_add_model(${target} SOURCES <source>... "
+                        "[TABLE <file> NAME <function>])")
+  endif()
+  if(OM_TABLE AND NOT OM_NAME)
+    message(FATAL_ERROR "orcarutl_add_model(${target} ... TABLE ${OM_TABLE}): "
+                        "NAME <function> names the configuration function")
+  endif()
+  add_library(${target} SHARED ${OM_SOURCES})
+  # <target>.so or <target>.dll, exactly; MinGW's import library keeps its own name.
+  set_target_properties(${target} PROPERTIES PREFIX "")
+  _orcarutl_library(library)
+  target_link_libraries(${target} PRIVATE ${library})
+  if(OM_TABLE)
+    set(directory "")
+    if(OM_OUTPUT_DIRECTORY)
+      set(directory OUTPUT_DIRECTORY ${OM_OUTPUT_DIRECTORY})
+    endif()
+    orcarutl_add_configuration(${target} TABLE ${OM_TABLE} NAME ${OM_NAME} ${directory})
+  endif()
 endfunction()

@@ -50,3 +50,31 @@ function(orcarutl_host_import_library target)
   set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${lib})
   add_dependencies(${target} ${target}_import)
 endfunction()
+
+# The MSVC-format import library of orcarutl.dll, for models linked by the MSVC linker (or
+# lld-link): lib/orcarutl.lib, short-import format, made by llvm-dlltool from orcarutl.def,
+# which the linker writes as it links the DLL (--output-def: the exact export list, the block
+# descriptor marked DATA). Without llvm-dlltool, MinGW's dlltool makes it in its own format.
+# MinGW's linker takes it too, also under -static, which skips liborcarutl.dll.a.
+function(orcarutl_msvc_import_library target)
+  find_program(ORCARUTL_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-19 llvm-dlltool-16
+                                           llvm-dlltool-14)
+  find_program(ORCARUTL_DLLTOOL NAMES ${ORCARUTL_MINGW_TRIPLE}-dlltool dlltool REQUIRED)
+  set(def ${PROJECT_BINARY_DIR}/orcarutl.def)
+  set(lib ${PROJECT_BINARY_DIR}/orcarutl.lib)
+  target_link_options(${target} PRIVATE -Wl,--output-def,${def}.exports)
+  if(ORCARUTL_LLVM_DLLTOOL)
+    set(make_lib ${ORCARUTL_LLVM_DLLTOOL} -m i386:x86-64 -d ${def} -l ${lib})
+  else()
+    set(make_lib ${ORCARUTL_DLLTOOL} -d ${def} -D orcarutl.dll -l ${lib})
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -DEXPORTS=${def}.exports -DDEF=${def}
+                             -DDLL=$<TARGET_FILE_NAME:${target}>
+                             -P ${PROJECT_SOURCE_DIR}/cmake/windows-def.cmake
+                     COMMAND ${make_lib}
+                     BYPRODUCTS ${def} ${lib}
+                     COMMENT "orcarutl.def and the MSVC-format import library orcarutl.lib"
+                     VERBATIM)
+  set(ORCARUTL_MSVC_IMPORT_FILES ${def} ${lib} PARENT_SCOPE)
+endfunction()

@@ -76,7 +76,7 @@ int main() {
     flsreg_(&table);
     printf("registered the flash model's configuration: %s\n", table > 0 ? "yes" : "no");
     if (table <= 0) return 1;
-    USRUTL_CUSRUTL[9] = table; // the block's current table
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table; // the block's current table
     show("before the flash model");
     printf("running the flash model\n");
     flsrun_();

@@ -8,16 +8,14 @@
 
 namespace {
 
-// Descriptor words of each array: count, then plex base.
-enum { subs_word = 3, ints_word = 5, reals_word = 7 };
-
+// Each array's count word is followed by its plex base word (include/orcarutl/usrutl_numbers.h).
 int64_t* element(int count_word, const int64_t* index) {
     const int64_t count = usrutl_descriptor(count_word);
     int64_t* w = usrutl_block_element(count, usrutl_descriptor(count_word + 1), *index);
     if (!w)
-        usrutl_diag_index(count_word == ints_word    ? "integer"
-                          : count_word == reals_word ? "real"
-                                                     : "subroutine",
+        usrutl_diag_index(count_word == USRUTL_INT_COUNT_WORD    ? "integer"
+                          : count_word == USRUTL_REAL_COUNT_WORD ? "real"
+                                                                 : "subroutine",
                           *index, count);
     return w;
 }
@@ -28,42 +26,42 @@ extern "C" {
 
 ORCARUTL_API void USRUTL_NUMINTS(int64_t* count) {
     usrutl_diag_enter("USRUTL_NUMINTS");
-    *count = usrutl_descriptor(ints_word);
+    *count = usrutl_descriptor(USRUTL_INT_COUNT_WORD);
 }
 
 ORCARUTL_API void USRUTL_GETINT(int64_t* index, int64_t* value) {
     usrutl_diag_enter("USRUTL_GETINT");
-    if (int64_t* w = element(ints_word, index)) *value = *w;
+    if (int64_t* w = element(USRUTL_INT_COUNT_WORD, index)) *value = *w;
 }
 
 ORCARUTL_API void USRUTL_SETINT(int64_t* index, int64_t* value) {
     usrutl_diag_enter("USRUTL_SETINT");
-    if (int64_t* w = element(ints_word, index)) *w = *value;
+    if (int64_t* w = element(USRUTL_INT_COUNT_WORD, index)) *w = *value;
 }
 
 ORCARUTL_API void USRUTL_NUMREALS(int64_t* count) {
     usrutl_diag_enter("USRUTL_NUMREALS");
-    *count = usrutl_descriptor(reals_word);
+    *count = usrutl_descriptor(USRUTL_REAL_COUNT_WORD);
 }
 
 ORCARUTL_API void USRUTL_GETREAL(int64_t* index, double* value) {
     usrutl_diag_enter("USRUTL_GETREAL");
-    if (int64_t* w = element(reals_word, index)) memcpy(value, w, sizeof *value);
+    if (int64_t* w = element(USRUTL_REAL_COUNT_WORD, index)) memcpy(value, w, sizeof *value);
 }
 
 ORCARUTL_API void USRUTL_SETREAL(int64_t* index, double* value) {
     usrutl_diag_enter("USRUTL_SETREAL");
-    if (int64_t* w = element(reals_word, index)) memcpy(w, value, sizeof *value);
+    if (int64_t* w = element(USRUTL_REAL_COUNT_WORD, index)) memcpy(w, value, sizeof *value);
 }
 
 ORCARUTL_API void USRUTL_NUMSUBS(int64_t* count) {
     usrutl_diag_enter("USRUTL_NUMSUBS");
-    *count = usrutl_descriptor(subs_word);
+    *count = usrutl_descriptor(USRUTL_SUB_COUNT_WORD);
 }
 
 ORCARUTL_API void USRUTL_GETSUB(int64_t* index, int64_t* entry) {
     usrutl_diag_enter("USRUTL_GETSUB");
-    int64_t* w = element(subs_word, index);
+    int64_t* w = element(USRUTL_SUB_COUNT_WORD, index);
     *entry = w ? *w : 0;
 }
 

@@ -11,18 +11,16 @@
 
 namespace {
 
-enum { kind_int = 0, kind_real = 1, kind_char = 2 };
-enum { strings_word = 1, ints_word = 5, reals_word = 7 }; // count words; the base follows
-
-// Plex word of element i of the block array whose count is descriptor word w, or null.
+// Plex word of element i of the block array whose count is descriptor word w (its base is the
+// word after), or null.
 int64_t* element_word(int w, int64_t i) {
     return usrutl_block_element(usrutl_descriptor(w), usrutl_descriptor(w + 1), i);
 }
 
 // The text as ceil(len/4) Hollerith words in the host's packing, blanks after its end.
 void build_words(const char* text, int64_t len, int64_t* words) {
-    int64_t code = -50, block = 0;
-    const bool integer_order = USRUTL_SYMSIZ(&block, &code) == 4;
+    int64_t code = USRUTL_QUERY_PACKING, block = 0;
+    const bool integer_order = USRUTL_SYMSIZ(&block, &code) == USRUTL_PACKING_INTEGER;
     const int64_t nw = (len + 3) / 4;
     for (int64_t w = 0; w < nw; ++w) {
         if (!integer_order) {
@@ -72,16 +70,16 @@ extern "C" int32_t block_size_query(int32_t table_id, int32_t code) {
 
 extern "C" void block_value_store(int32_t table_id, int32_t kind, int32_t slot, const void* value) {
     (void)table_id; // the values go to the block that is current now
-    if (kind != kind_int && kind != kind_real && kind != kind_char) return;
+    if (kind != USRUTL_KIND_INTEGER && kind != USRUTL_KIND_REAL && kind != USRUTL_KIND_CHAR) return;
     int64_t element = static_cast<int64_t>(slot) + 1;
     if (value == nullptr) {
         block_clear_value(kind, element);
-    } else if (kind == kind_int) {
+    } else if (kind == USRUTL_KIND_INTEGER) {
         int32_t v32 = 0;
         memcpy(&v32, value, sizeof v32);
         int64_t v = v32;
         USRUTL_SETINT(&element, &v);
-    } else if (kind == kind_real) {
+    } else if (kind == USRUTL_KIND_REAL) {
         double v = 0;
         memcpy(&v, value, sizeof v);
         USRUTL_SETREAL(&element, &v);
@@ -91,12 +89,12 @@ extern "C" void block_value_store(int32_t table_id, int32_t kind, int32_t slot, 
 }
 
 extern "C" void block_clear_value(int32_t kind, int64_t element) {
-    if (kind == kind_int) {
-        if (int64_t* w = element_word(ints_word, element)) *w = usrutl_sentinel();
-    } else if (kind == kind_real) {
-        if (int64_t* w = element_word(reals_word, element)) memcpy(w, &DMS_RGLOB[0], 8);
-    } else if (kind == kind_char) {
-        if (int64_t* w = element_word(strings_word, element)) {
+    if (kind == USRUTL_KIND_INTEGER) {
+        if (int64_t* w = element_word(USRUTL_INT_COUNT_WORD, element)) *w = usrutl_sentinel();
+    } else if (kind == USRUTL_KIND_REAL) {
+        if (int64_t* w = element_word(USRUTL_REAL_COUNT_WORD, element)) memcpy(w, &DMS_RGLOB[0], 8);
+    } else if (kind == USRUTL_KIND_CHAR) {
+        if (int64_t* w = element_word(USRUTL_STRING_COUNT_WORD, element)) {
             if (usrutl_names_area(*w)) {
                 int64_t handle = *w;
                 DMS_ATFREE(&handle);

@@ -34,14 +34,16 @@ inline int32_t usrutl_element_number(const int64_t* element) {
  * no table, a name too long, or the lookup's message, which goes to *message. */
 int32_t usrutl_named_index(const char* name, int64_t name_len, const int64_t* element,
                            int64_t* index, int32_t* kind, const char** message);
-/* Whether a 1-based index lies within the current block's array of that kind (0 integer,
- * 1 real, 2 string). */
+/* The descriptor word that counts the block's array of a kind (USRUTL_KIND_INTEGER, _REAL; any
+ * other: the string array). */
+inline int usrutl_count_word(int32_t kind) {
+    return kind == USRUTL_KIND_INTEGER ? USRUTL_INT_COUNT_WORD
+           : kind == USRUTL_KIND_REAL  ? USRUTL_REAL_COUNT_WORD
+                                       : USRUTL_STRING_COUNT_WORD;
+}
+/* Whether a 1-based index lies within the current block's array of that kind. */
 inline bool usrutl_index_in_block(int32_t kind, int64_t index) {
-    enum { strings_word = 1, ints_word = 5, reals_word = 7 }; /* the arrays' count words */
-    const int count_word = kind == VARTAB_TYPE_INTEGER ? ints_word
-                           : kind == VARTAB_TYPE_REAL  ? reals_word
-                                                       : strings_word;
-    return index >= 1 && index <= usrutl_descriptor(count_word);
+    return index >= 1 && index <= usrutl_descriptor(usrutl_count_word(kind));
 }
 
 #endif

@@ -16,7 +16,7 @@ bool index_of_kind(const usrutl_diag_named_call& call, int64_t* index) {
         usrutl_named_index(call.name, call.name_len, call.element, index, &kind, &message);
     if (status == USRUTL_DIAG_OK && kind != call.kind) {
         status = USRUTL_DIAG_LOOKUP;
-        message = "Value of another kind";
+        message = vartab_message(VARTAB_MSG_OTHER_KIND);
     } else if (status == USRUTL_DIAG_OK && !usrutl_index_in_block(kind, *index)) {
         status = USRUTL_DIAG_BEYOND_BLOCK;
     }

@@ -5,13 +5,10 @@
 #include "exports/table_registry.h"
 #include "exports/work_words.h"
 
-// Descriptor word of the current table.
-enum { table_word = 10 };
-
 vartab_handle usrutl_current_table(void) {
     // Whatever the word holds (the sentinel, 0, -1, a released or a made-up value), only a
     // live table is ever dereferenced.
-    const vartab_handle t = static_cast<vartab_handle>(usrutl_descriptor(table_word));
+    const vartab_handle t = static_cast<vartab_handle>(usrutl_descriptor(USRUTL_TABLE_WORD));
     return usrutl_table_is_live(t) ? t : 0;
 }
 

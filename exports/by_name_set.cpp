@@ -11,8 +11,6 @@
 
 namespace {
 
-enum { strings_word = 1 };
-
 constexpr int64_t hollerith_words = 20;
 constexpr int64_t hollerith_chars = 4 * hollerith_words;
 
@@ -25,7 +23,7 @@ bool text_delivered(const char* name, int64_t name_len, const int64_t* element, 
     const char* message = nullptr;
     if (usrutl_named_index(name, name_len, element, &index, &kind, &message) != USRUTL_DIAG_OK)
         return false;
-    if (index > usrutl_descriptor(strings_word)) return true;
+    if (index > usrutl_descriptor(USRUTL_STRING_COUNT_WORD)) return true;
     usrutl_string_area area;
     if (!usrutl_find_string_area(index, &area)) return false;
     const int64_t len = static_cast<int64_t>(strlen(text));

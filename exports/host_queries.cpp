@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int64_t heat_word = 0x2020202054414548LL; // "HEAT" and four blanks, memory order
-constexpr int64_t work_word = 0x202020204B524F57LL; // "WORK" and four blanks, memory order
-
 // Plex word (base + offset) as a value; false when it lies outside the plex.
 bool read_plex(int64_t base, int64_t offset, int64_t* value) {
     int64_t* w = usrutl_plex_word(base, offset);
@@ -31,11 +28,11 @@ int64_t locate_record(int64_t* id) {
 bool connection_type(int64_t id, int64_t* type) {
     usrutl_work[0] = id;
     int64_t s = locate_record(&usrutl_work[0]), a = 0, t = 0;
-    if (s == 0 || !read_plex(s, 8, &usrutl_work[0])) return false;
+    if (s == 0 || !read_plex(s, DMS_CONNECTION_ATTRIBUTES, &usrutl_work[0])) return false;
     a = DMS_LOCATI(&usrutl_work[0]);
-    if (a < 1 || !read_plex(a, 12, &usrutl_work[0])) return false;
+    if (a < 1 || !read_plex(a, DMS_ATTRIBUTES_TYPE, &usrutl_work[0])) return false;
     t = DMS_LOCATI(&usrutl_work[0]);
-    return t >= 1 && read_plex(t, 2, type);
+    return t >= 1 && read_plex(t, DMS_TYPE_WORD, type);
 }
 
 // One side of a block's record: n entries listed from plex word b + offset, of which the last
@@ -72,17 +69,19 @@ int64_t count_typed(const port_list* l, int64_t type) {
     return count;
 }
 
-// The answer to a port code: all (-x3), material (-x4), heat (-x5), work (-x6) entries.
-int64_t port_answer(const port_list* l, int64_t kind) {
-    switch (kind) {
-    case 3:
+// The answer to a port code, by its step from its side's first code (USRUTL_QUERY_INLETS or
+// USRUTL_QUERY_OUTLETS, then material, heat and work on each side): all, material, heat or work
+// entries.
+int64_t port_answer(const port_list* l, int64_t step) {
+    switch (step) {
+    case USRUTL_QUERY_INLETS - USRUTL_QUERY_INLETS:
         return l->n;
-    case 4:
+    case USRUTL_QUERY_INLETS - USRUTL_QUERY_MATERIAL_INLETS:
         return l->n - l->m;
-    case 5:
-        return count_typed(l, heat_word);
-    case 6:
-        return count_typed(l, work_word);
+    case USRUTL_QUERY_INLETS - USRUTL_QUERY_HEAT_INLETS:
+        return count_typed(l, DMS_TYPE_HEAT);
+    case USRUTL_QUERY_INLETS - USRUTL_QUERY_WORK_INLETS:
+        return count_typed(l, DMS_TYPE_WORK);
     default:
         return -1;
     }
@@ -96,22 +95,29 @@ extern "C" {
 ORCARUTL_API int64_t USRUTL_SYMSIZ(int64_t* block, int64_t* code) {
     usrutl_diag_enter("USRUTL_SYMSIZ");
     int64_t c = *code;
-    if (c == -50) return usrutl_lowbyte();
-    if (c == -2) return DMS_NCOMP[0];
+    if (c == USRUTL_QUERY_PACKING) return usrutl_lowbyte();
+    if (c == USRUTL_QUERY_COMPONENTS) return DMS_NCOMP[0];
     int64_t b = locate_record(block);
     if (b == 0) return -1;
     port_list l;
-    if (c >= -16 && c <= -13) return read_ports(b, 16, 17, 21, &l) ? port_answer(&l, -c - 10) : -1;
-    if (c >= -26 && c <= -23) return read_ports(b, 18, 19, 22, &l) ? port_answer(&l, -c - 20) : -1;
+    if (c >= USRUTL_QUERY_WORK_INLETS && c <= USRUTL_QUERY_INLETS)
+        return read_ports(b, DMS_BLOCK_INLETS, DMS_BLOCK_INLET_LIST, DMS_BLOCK_INLET_PORTS, &l)
+                   ? port_answer(&l, USRUTL_QUERY_INLETS - c)
+                   : -1;
+    if (c >= USRUTL_QUERY_WORK_OUTLETS && c <= USRUTL_QUERY_OUTLETS)
+        return read_ports(b, DMS_BLOCK_OUTLETS, DMS_BLOCK_OUTLET_LIST, DMS_BLOCK_OUTLET_PORTS, &l)
+                   ? port_answer(&l, USRUTL_QUERY_OUTLETS - c)
+                   : -1;
     return -1;
 }
 
 ORCARUTL_API void USRUTL_GETEXCEL(int64_t* words, int64_t* length) {
     usrutl_diag_enter("USRUTL_GETEXCEL");
     *length = 0;
-    if (!usrutl_names_area(USRUTL_CUSRUTL[8])) return;
-    int64_t loc = DMS_LOCATI(&USRUTL_CUSRUTL[8]);
-    int64_t n = DMS_LENTHI(&USRUTL_CUSRUTL[8]);
+    int64_t* excel = &USRUTL_CUSRUTL[USRUTL_EXCEL_WORD - 1]; // handed to the host as it is
+    if (!usrutl_names_area(*excel)) return;
+    int64_t loc = DMS_LOCATI(excel);
+    int64_t n = DMS_LENTHI(excel);
     if (n <= 0 || n > USRUTL_MAX_AREA_WORDS || loc < 1 || !usrutl_plex_word(loc, n - 1)) return;
     for (int64_t i = 0; i < n; i++)
         words[i] = DMS_PLEX[loc - 1 + i];

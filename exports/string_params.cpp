@@ -11,11 +11,9 @@
 
 namespace {
 
-enum { strings_word = 1 };
-
 int64_t* string_element(int64_t index) {
-    const int64_t count = usrutl_descriptor(strings_word);
-    int64_t* w = usrutl_block_element(count, usrutl_descriptor(strings_word + 1), index);
+    const int64_t count = usrutl_descriptor(USRUTL_STRING_COUNT_WORD);
+    int64_t* w = usrutl_block_element(count, usrutl_descriptor(USRUTL_STRING_BASE_WORD), index);
     if (!w) usrutl_diag_index("string", index, count);
     return w;
 }
@@ -103,7 +101,7 @@ extern "C" {
 
 ORCARUTL_API void USRUTL_NUMSTR(int64_t* count) {
     usrutl_diag_enter("USRUTL_NUMSTR");
-    *count = usrutl_descriptor(strings_word);
+    *count = usrutl_descriptor(USRUTL_STRING_COUNT_WORD);
 }
 
 ORCARUTL_API void USRUTL_GETHSTR(int64_t* index, int64_t* words, int64_t* word_limit,

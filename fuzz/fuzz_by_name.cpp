@@ -29,7 +29,8 @@ void setup() {
     int64_t zero = 0, block = 1, address = reinterpret_cast<intptr_t>(&config), version = 0;
     int64_t ints[16] = {3};
     double reals[64] = {};
-    USRUTL_CUSRUTL[9] = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints, reals);
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] =
+        USRUTL_SETCONFIG(&zero, &block, &address, &version, ints, reals);
 }
 
 } // namespace

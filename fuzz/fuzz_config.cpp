@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     make_rows(&in);
     int64_t live[2] = {0, 0};
     live[0] = register_table(&in, 0);
-    USRUTL_CUSRUTL[9] = live[0];
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = live[0];
 
     while (in.size > 0) {
         const int64_t op = in.take(1) % 12;
@@ -202,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default: // word 10 names another table, a released one or anything at all
-            USRUTL_CUSRUTL[9] = in.take(1) & 1 ? live[in.take(1) & 1] : in.take(8);
+            USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] =
+                in.take(1) & 1 ? live[in.take(1) & 1] : in.take(8);
             break;
         }
     }

@@ -39,10 +39,30 @@ ORCARUTL_HOST_API extern double DMS_RGLOB[];   /* word 1: real missing value */
 /* Word numbers (1-based) of the commons the library reads or writes. */
 enum {
     DMS_GLOBAL_SENTINEL_WORD = 8,
-    DMS_GLOBAL_LOWBYTE_WORD = 37,
+    DMS_GLOBAL_LOWBYTE_WORD = 37, /* its values: USRUTL_PACKING_ (orcarutl/usrutl_numbers.h) */
     DMS_ERRTWO_ALLOC_WORD = 51,
     DMS_VMM2_ALLOC_WORD = 7
 };
+
+/* Words of the host's records that the library reads, as offsets from the location DMS_LOCATM
+ * answers (the record at loc: its word at offset k is plex word loc + k). A block's record lists
+ * its inlets and then its outlets, the heat and work connections last on each side; a
+ * connection's record leads through two areas to its type word ("HEAT", "WORK"). */
+enum {
+    DMS_BLOCK_INLETS = 16,         /* number of inlets */
+    DMS_BLOCK_INLET_LIST = 17,     /* offset of the inlet list in the record */
+    DMS_BLOCK_OUTLETS = 18,        /* number of outlets */
+    DMS_BLOCK_OUTLET_LIST = 19,    /* offset of the outlet list */
+    DMS_BLOCK_INLET_PORTS = 21,    /* heat and work inlets: the list's last entries */
+    DMS_BLOCK_OUTLET_PORTS = 22,   /* heat and work outlets */
+    DMS_CONNECTION_ATTRIBUTES = 8, /* handle of the connection's attribute area */
+    DMS_ATTRIBUTES_TYPE = 12,      /* in that area: handle of the type area */
+    DMS_TYPE_WORD = 2              /* in the type area: the type word */
+};
+/* The type words of heat and work connections: "HEAT" and "WORK" with four blanks, packed in
+ * memory order whatever the low-byte position. */
+#define DMS_TYPE_HEAT ((int64_t)0x2020202054414548LL)
+#define DMS_TYPE_WORK ((int64_t)0x202020204B524F57LL)
 
 ORCARUTL_HOST_API int64_t DMS_LOCATI(int64_t* handle);
 ORCARUTL_HOST_API int64_t DMS_LENTHI(int64_t* handle);

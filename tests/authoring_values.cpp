@@ -103,6 +103,11 @@ TEST_P(RowValues, RowsOutsideTheListAnswerEachOperationsMessage) {
         EXPECT_STREQ(vartab_io_kind(t, row, &kind, input), "Invalid row number.");
         EXPECT_STREQ(vartab_io_value(t, row, &value, input), "Invalid row number.");
         EXPECT_STREQ(vartab_io_set_value(t, row, &v, input), "Invalid row number or value.");
+        // Three spellings, one outcome.
+        for (const char* m :
+             {vartab_io_path(t, row, input, buf, sizeof buf), vartab_io_kind(t, row, &kind, input),
+              vartab_io_set_value(t, row, &v, input)})
+            EXPECT_EQ(vartab_message_outcome(m), VARTAB_OUTCOME_BAD_ROW) << m;
     }
     EXPECT_STREQ(vartab_io_kind(t, 5, &kind, output), "Invalid row number.");
     EXPECT_STREQ(buf, "untouched");

@@ -42,7 +42,7 @@ class Attacks : public StandinTest {
         ints.resize(ints.size() + 64, 0);
         std::vector<double> reals(64, 0.25);
         table = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints.data(), reals.data());
-        USRUTL_CUSRUTL[9] = table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         return table;
     }
     static int64_t len(const std::string& s) { return static_cast<int64_t>(s.size()); }
@@ -131,7 +131,7 @@ const attack attacks[] = {
          ASSERT_GT(a->registered(rows), 0);
          const int64_t live = a->table;
          for (int64_t bogus : {int64_t{1}, int64_t{-1}, live + 8, int64_t{0x7ff0123456789abc}}) {
-             USRUTL_CUSRUTL[9] = bogus;
+             USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = bogus;
              EXPECT_EQ(Attacks::set_real("Y", 1.0), Attacks::sentinel());
              int64_t given = bogus;
              EXPECT_EQ(USRUTL_DELCONFIG(&given), 0);
@@ -144,7 +144,7 @@ const attack attacks[] = {
              EXPECT_NE(made, live);
              USRUTL_DELCONFIG(&made);
          }
-         USRUTL_CUSRUTL[9] = live;
+         USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = live;
          EXPECT_EQ(Attacks::set_real("Y", 1.0), 0);
      }},
     {"an allocation that fails without writing the location writes no text",

@@ -104,8 +104,8 @@ TEST_P(BlockArrays, IndicesOutsideTheArrayAreAnsweredQuietly) {
 }
 
 TEST_P(BlockArrays, NegativeCountsHoldNoElement) {
-    USRUTL_CUSRUTL[4] = -3;
-    USRUTL_CUSRUTL[2] = -1;
+    USRUTL_CUSRUTL[USRUTL_INT_COUNT_WORD - 1] = -3;
+    USRUTL_CUSRUTL[USRUTL_SUB_COUNT_WORD - 1] = -1;
     int64_t i = 1, v = 11, e = 12;
     USRUTL_GETINT(&i, &v);
     USRUTL_GETSUB(&i, &e);
@@ -115,8 +115,8 @@ TEST_P(BlockArrays, NegativeCountsHoldNoElement) {
 
 // A plex base that would put an element below plex word 1 reads as out of range.
 TEST_P(BlockArrays, ElementsBelowThePlexAreOutOfRange) {
-    USRUTL_CUSRUTL[5] = -10;
-    USRUTL_CUSRUTL[3] = INT64_MIN;
+    USRUTL_CUSRUTL[USRUTL_INT_BASE_WORD - 1] = -10;
+    USRUTL_CUSRUTL[USRUTL_SUB_BASE_WORD - 1] = INT64_MIN;
     int64_t i = 2, v = 11, e = 12;
     USRUTL_GETINT(&i, &v);
     USRUTL_SETINT(&i, &v);

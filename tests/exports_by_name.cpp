@@ -28,7 +28,7 @@ class ByName : public StandinTest {
         double reals[6] = {0.5, 10, 11, 12, 13, 2.5};
         table = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints, reals);
         ASSERT_GT(table, 0);
-        USRUTL_CUSRUTL[9] = table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         for (int64_t i = 1; i <= 7; ++i)
             set_real(i, 100.0 + static_cast<double>(i));
     }
@@ -246,19 +246,20 @@ TEST_P(ByName, AStructureAnswersTheSentinelEverywhere) {
 }
 
 TEST_P(ByName, BeyondTheBlockArrayReadsAndWritesAnswerTheSentinel) {
-    USRUTL_CUSRUTL[6] = 5; // the block now holds fewer reals than the table has slots: R is 6
+    USRUTL_CUSRUTL[USRUTL_REAL_COUNT_WORD - 1] =
+        5; // the block now holds fewer reals than the table has slots: R is 6
     double v = -8;
     EXPECT_EQ(get_real("R", 1, &v), sentinel());
     EXPECT_EQ(v, -8);
     EXPECT_EQ(getvar("R"), 6); // the index itself is still answered
     // The write goes into the table, which the block cannot follow.
     EXPECT_EQ(set_real_named("R", 1, 9.0), sentinel());
-    USRUTL_CUSRUTL[6] = 7;
+    USRUTL_CUSRUTL[USRUTL_REAL_COUNT_WORD - 1] = 7;
     EXPECT_EQ(real_at(6), 106.0);
     EXPECT_EQ(set_real_named("R", 1, 9.0), 0); // a set delivers its own slot once it can
     EXPECT_EQ(real_at(6), 9.0);
 
-    USRUTL_CUSRUTL[0] = 1; // LABEL is string 2
+    USRUTL_CUSRUTL[USRUTL_STRING_COUNT_WORD - 1] = 1; // LABEL is string 2
     int64_t length = -1, words[2] = {0, 0};
     char text[4];
     EXPECT_EQ(get_char("LABEL", text, 4, &length), sentinel());
@@ -271,7 +272,7 @@ TEST_P(ByName, BeyondTheBlockArrayReadsAndWritesAnswerTheSentinel) {
 
 TEST_P(ByName, WithoutATableEveryRoutineAnswersTheSentinel) {
     for (int64_t none : {sentinel(), int64_t{0}, int64_t{-1}}) {
-        USRUTL_CUSRUTL[9] = none;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = none;
         double v = -8;
         int64_t i = -8, length = -8, words[2] = {0, 0};
         char text[4] = "abc";

@@ -26,7 +26,7 @@ class Config : public StandinTest {
         config_define(rows, version, packing());
         int64_t zero = 0, block = 11, address = config_function_address();
         table = USRUTL_SETCONFIG(&zero, &block, &address, &expected, ints, reals);
-        USRUTL_CUSRUTL[9] = table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         return table;
     }
     std::vector<int64_t> block_words() const {

@@ -134,13 +134,13 @@ TEST_P(Excel, WordNineItselfIsLocated) {
     standin_set_excel(USRUTL_CUSRUTL, "SHEET", 5);
     std::vector<int64_t> words(2, untouched);
     EXPECT_EQ(excel(&words), 5);
-    EXPECT_EQ(standin_get_stats().locati_arg, &USRUTL_CUSRUTL[8]);
-    EXPECT_EQ(standin_get_stats().lenthi_arg, &USRUTL_CUSRUTL[8]);
+    EXPECT_EQ(standin_get_stats().locati_arg, &USRUTL_CUSRUTL[USRUTL_EXCEL_WORD - 1]);
+    EXPECT_EQ(standin_get_stats().lenthi_arg, &USRUTL_CUSRUTL[USRUTL_EXCEL_WORD - 1]);
 }
 
 TEST_P(Excel, NoTextGivesLengthZeroAndKeepsTheWords) {
     for (int64_t h : {(int64_t)0, sentinel()}) {
-        USRUTL_CUSRUTL[8] = h;
+        USRUTL_CUSRUTL[USRUTL_EXCEL_WORD - 1] = h;
         std::vector<int64_t> words(2, untouched);
         EXPECT_EQ(excel(&words), 0);
         EXPECT_EQ(words, std::vector<int64_t>(2, untouched));

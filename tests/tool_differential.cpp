@@ -300,7 +300,7 @@ TEST_P(differential, ShowJsonIsTheLayoutTheLibraryBuilds) {
         int64_t table =
             USRUTL_SETCONFIG(&none, &block, &function, &version, ints.data(), reals.data());
         ASSERT_GT(table, 0);
-        USRUTL_CUSRUTL[9] = table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         for (const auto& s : m.settings) {
             int64_t element = 1, value = s.second;
             ASSERT_EQ(USRUTL_SET_INT_PARAM(s.first.c_str(), &element, &value,

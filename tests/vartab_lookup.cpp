@@ -39,35 +39,63 @@ TEST_P(Lookup, FailuresAnswerTheirMessagesInOrder) {
     struct row {
         const char* got;
         const char* want;
+        int32_t outcome; // what code tells by, never by the text
     } cases[] = {
-        {vartab_slot_by_name(0, "A", one, 1, &pos, &kind), "Invalid table or name."},
-        {vartab_slot_by_name(t, nullptr, one, 1, &pos, &kind), "Invalid table or name."},
-        {vartab_slot_by_name(t, "A", one, 1, nullptr, &kind), "Invalid table or name."},
-        {vartab_slot_by_name(t, "A", one, 1, &pos, nullptr), "Invalid table or name."},
-        {vartab_slot_by_name(no_tree, "A", one, 1, &pos, &kind), "Arrays not initialized."},
-        {vartab_slot_by_name(t, "Z", one, 1, &pos, &kind), "Variable not found"},
-        {vartab_slot_by_name(t, "S", nullptr, 0, &pos, &kind), "Variable is a structure"},
-        {vartab_slot_by_name_one_based(t, "a", one, 1, &pos, &kind), "Variable not found"},
-        {vartab_set_by_name(0, "A", one, 1, &v), "Invalid table."},
-        {vartab_set_by_name(no_rows, "A", one, 1, &v), "Invalid table."},
-        {vartab_set_by_name(no_tree, "A", one, 1, &v), "Arrays not initialized"},
-        {vartab_set_by_name(t, nullptr, one, 1, &v), "Missing information"},
-        {vartab_set_by_name(t, "A", nullptr, 0, &v), "Missing information"},
-        {vartab_set_by_name(t, "A", one, 1, nullptr), "Missing information"},
-        {vartab_set_by_name(t, "Z", one, 1, &v), "Name not found"},
-        {vartab_set_by_name(t, "S", one, 1, &v), "Cannot set value to structures"},
-        {vartab_set_by_name_one_based(t, "A ", one, 1, &v), "Name not found"},
-        {vartab_value_by_name(0, "A", one, 1, &ref, &kind), "Invalid table or name."},
-        {vartab_value_by_name(t, nullptr, one, 1, &ref, &kind), "Invalid table or name."},
-        {vartab_value_by_name(no_tree, "A", one, 1, &ref, &kind), "Arrays not initialized"},
-        {vartab_value_by_name(t, "Z", one, 1, &ref, &kind), "Variable Not Found."},
-        {vartab_value_by_name(t, "X", nullptr, 0, &ref, &kind), "Variable is a structure."},
-        {vartab_value_by_name_one_based(t, "Z", one, 1, &ref, &kind), "Variable Not Found."},
+        {vartab_slot_by_name(0, "A", one, 1, &pos, &kind), "Invalid table or name.",
+         VARTAB_OUTCOME_INVALID_TABLE},
+        {vartab_slot_by_name(t, nullptr, one, 1, &pos, &kind), "Invalid table or name.",
+         VARTAB_OUTCOME_INVALID_TABLE},
+        {vartab_slot_by_name(t, "A", one, 1, nullptr, &kind), "Invalid table or name.",
+         VARTAB_OUTCOME_INVALID_TABLE},
+        {vartab_slot_by_name(t, "A", one, 1, &pos, nullptr), "Invalid table or name.",
+         VARTAB_OUTCOME_INVALID_TABLE},
+        {vartab_slot_by_name(no_tree, "A", one, 1, &pos, &kind), "Arrays not initialized.",
+         VARTAB_OUTCOME_NOT_LAID_OUT},
+        {vartab_slot_by_name(t, "Z", one, 1, &pos, &kind), "Variable not found",
+         VARTAB_OUTCOME_NOT_FOUND},
+        {vartab_slot_by_name(t, "S", nullptr, 0, &pos, &kind), "Variable is a structure",
+         VARTAB_OUTCOME_STRUCTURE},
+        {vartab_slot_by_name_one_based(t, "a", one, 1, &pos, &kind), "Variable not found",
+         VARTAB_OUTCOME_NOT_FOUND},
+        {vartab_set_by_name(0, "A", one, 1, &v), "Invalid table.", VARTAB_OUTCOME_INVALID_TABLE},
+        {vartab_set_by_name(no_rows, "A", one, 1, &v), "Invalid table.",
+         VARTAB_OUTCOME_INVALID_TABLE},
+        {vartab_set_by_name(no_tree, "A", one, 1, &v), "Arrays not initialized",
+         VARTAB_OUTCOME_NOT_LAID_OUT},
+        {vartab_set_by_name(t, nullptr, one, 1, &v), "Missing information",
+         VARTAB_OUTCOME_MISSING_ARGUMENT},
+        {vartab_set_by_name(t, "A", nullptr, 0, &v), "Missing information",
+         VARTAB_OUTCOME_MISSING_ARGUMENT},
+        {vartab_set_by_name(t, "A", one, 1, nullptr), "Missing information",
+         VARTAB_OUTCOME_MISSING_ARGUMENT},
+        {vartab_set_by_name(t, "Z", one, 1, &v), "Name not found", VARTAB_OUTCOME_NOT_FOUND},
+        {vartab_set_by_name(t, "S", one, 1, &v), "Cannot set value to structures",
+         VARTAB_OUTCOME_STRUCTURE},
+        {vartab_set_by_name_one_based(t, "A ", one, 1, &v), "Name not found",
+         VARTAB_OUTCOME_NOT_FOUND},
+        {vartab_value_by_name(0, "A", one, 1, &ref, &kind), "Invalid table or name.",
+         VARTAB_OUTCOME_INVALID_TABLE},
+        {vartab_value_by_name(t, nullptr, one, 1, &ref, &kind), "Invalid table or name.",
+         VARTAB_OUTCOME_INVALID_TABLE},
+        {vartab_value_by_name(no_tree, "A", one, 1, &ref, &kind), "Arrays not initialized",
+         VARTAB_OUTCOME_NOT_LAID_OUT},
+        {vartab_value_by_name(t, "Z", one, 1, &ref, &kind), "Variable Not Found.",
+         VARTAB_OUTCOME_NOT_FOUND},
+        {vartab_value_by_name(t, "X", nullptr, 0, &ref, &kind), "Variable is a structure.",
+         VARTAB_OUTCOME_STRUCTURE},
+        {vartab_value_by_name_one_based(t, "Z", one, 1, &ref, &kind), "Variable Not Found.",
+         VARTAB_OUTCOME_NOT_FOUND},
     };
     for (const row& c : cases) {
         ASSERT_NE(c.got, nullptr) << c.want;
         EXPECT_STREQ(c.got, c.want);
+        EXPECT_EQ(vartab_message_outcome(c.got), c.outcome) << c.want;
     }
+    // The outcome is the table's, known by the text's address: a copy of a text is no message.
+    char copy[32];
+    strcpy(copy, cases[0].want);
+    EXPECT_EQ(vartab_message_outcome(copy), VARTAB_OUTCOME_UNKNOWN);
+    EXPECT_EQ(vartab_message_outcome(nullptr), VARTAB_OUTCOME_OK);
     EXPECT_EQ(pos, 77); // no out-parameter written on failure
     EXPECT_EQ(kind, 77);
     EXPECT_EQ(ref, &ref);

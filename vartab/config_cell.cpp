@@ -9,14 +9,13 @@ using namespace vartab_detail;
 
 namespace {
 
-constexpr int32_t name_cells = 4;
+constexpr int32_t name_cells = USRUTL_NAME_COLUMNS;
 constexpr int32_t cell_chars = 4;
 constexpr int32_t config_name_chars = name_cells * cell_chars; // 16, within the row's 19
-constexpr int32_t integer_order = 4; // low-byte position of integer-order packing
 
 void store_name_cell(char* name, int32_t cell, int32_t value, int32_t low_byte_position) {
     char* at = name + cell * cell_chars;
-    if (low_byte_position == integer_order) {
+    if (low_byte_position == USRUTL_PACKING_INTEGER) {
         const uint32_t v = static_cast<uint32_t>(value);
         for (int32_t q = 0; q < cell_chars; ++q)
             at[q] = static_cast<char>((v >> (24 - 8 * q)) & 0xFFu);
@@ -37,20 +36,21 @@ void end_name(char* name) {
 namespace vartab_detail {
 
 void store_config_cell(var_row* r, int32_t column, int32_t value, int32_t low_byte_position) {
-    if (column < 0 || column > 7) return;
+    // column is ICOL - 1: the name cells first, then type, dimension, depth and io.
+    if (column < 0 || column >= USRUTL_COLUMNS) return;
     if (column < name_cells) {
         store_name_cell(r->name, column, value, low_byte_position);
         if (column == name_cells - 1) end_name(r->name);
         return;
     }
     switch (column) {
-    case 4:
+    case USRUTL_TYPE_COLUMN - 1:
         r->type = value;
         break;
-    case 5:
+    case USRUTL_DIMENSION_COLUMN - 1:
         r->dimension = value;
         break;
-    case 6:
+    case USRUTL_DEPTH_COLUMN - 1:
         r->depth = value;
         break;
     default:

@@ -73,12 +73,12 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
     bool rebuilt = false;
     if (set_integer_without_rebuild(table, h, j, v, &built, &rebuilt)) {
         if (!rebuilt) { // the leaf is the one the value went into, its slot j
-            if (built != 0) return "Out of memory";
+            if (built != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
             deliver(table, h, j);
             return nullptr;
         }
         if (built != VARTAB_BUILD_REFUSED) {
-            if (built != 0) return "Out of memory";
+            if (built != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
             const vartab_handle again = integer_again(table, ref);
             if (again != 0) deliver(table, again, -1);
             return nullptr;
@@ -98,10 +98,10 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
             vartab_build_tree(table, n->parent, nullptr);
         }
         vartab_sync_slots(table);
-        return "Too many elements";
+        return vartab_message(VARTAB_MSG_TOO_MANY_ELEMENTS);
     }
     const int32_t synced = vartab_sync_slots(table);
-    if (built != 0 || synced != 0) return "Out of memory";
+    if (built != 0 || synced != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
     const vartab_handle again = integer_again(table, ref);
     if (again != 0) deliver(table, again, -1);
     return nullptr;
@@ -120,11 +120,12 @@ const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, cons
         n->u.leaf.has_value = 1;
         break;
     default:
-        if (!replace_leaf_text(h, static_cast<const char*>(value), 1)) return "Out of memory";
+        if (!replace_leaf_text(h, static_cast<const char*>(value), 1))
+            return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
         break;
     }
     // Only this leaf changed: its slot alone is pushed when that is what the walk would do.
-    if (push_after_set(table, h, j, nullptr) != 0) return "Out of memory";
+    if (push_after_set(table, h, j, nullptr) != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
     deliver(table, h, j);
     return nullptr;
 }
@@ -132,15 +133,16 @@ const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, cons
 const char* set_by_name(vartab_handle table, const char* name, const int32_t* elements,
                         int32_t count, int32_t expected_kind, const void* value) {
     const var_table* t = table_of(table);
-    if (t == nullptr || t->rows == 0) return "Invalid table.";
-    if (t->root == 0) return "Arrays not initialized";
-    if (name == nullptr || elements == nullptr || value == nullptr) return "Missing information";
+    if (t == nullptr || t->rows == 0) return vartab_message(VARTAB_MSG_INVALID_TABLE);
+    if (t->root == 0) return vartab_message(VARTAB_MSG_NOT_INITIALIZED);
+    if (name == nullptr || elements == nullptr || value == nullptr)
+        return vartab_message(VARTAB_MSG_MISSING_INFORMATION);
     const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
-    if (h == 0) return "Name not found";
+    if (h == 0) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
     const var_node* n = node_of(h);
-    if (!n->is_value) return "Cannot set value to structures";
+    if (!n->is_value) return vartab_message(VARTAB_MSG_CANNOT_SET_STRUCTURE);
     if (expected_kind != any_kind && n->u.leaf.kind != expected_kind)
-        return "Value of another kind";
+        return vartab_message(VARTAB_MSG_OTHER_KIND);
     const set_ref ref = {name, elements, count};
     return set_leaf_value(table, h, -1, &ref, value);
 }
@@ -182,7 +184,7 @@ const char* set_found_real(vartab_handle table, const quick_state& q, const void
             *position = q.slot;
             return nullptr;
         }
-        if (vartab_sync_slots(table) != 0) return "Out of memory";
+        if (vartab_sync_slots(table) != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
         deliver_slot(table, VARTAB_TYPE_REAL, q.slot);
         return nullptr;
     });
@@ -194,7 +196,7 @@ const char* set_found_integer(vartab_handle table, const char* name, size_t n,
                               const int32_t* elements, int32_t count, vartab_handle leaf,
                               int32_t slot, const void* value) {
     char text[VARTAB_MAX_NAME_N + 1];
-    if (!copy_name(name, n, text)) return "Name not found";
+    if (!copy_name(name, n, text)) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
     const set_ref ref{text, elements, count};
     return with_one_based([&] { return set_leaf_value(table, leaf, slot, &ref, value); });
 }
@@ -203,7 +205,8 @@ const char* set_found_integer(vartab_handle table, const char* name, size_t n,
 const char* set_copied(vartab_handle table, const char* name, size_t n, const int32_t* elements,
                        int32_t count, int32_t kind, const void* value) {
     char text[VARTAB_MAX_NAME_N + 1];
-    if (name != nullptr && !copy_name(name, n, text)) return "Name not found";
+    if (name != nullptr && !copy_name(name, n, text))
+        return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
     return vartab_set_kind_by_name_one_based(table, name != nullptr ? text : nullptr, elements,
                                              count, kind, value);
 }
@@ -224,7 +227,7 @@ extern "C" const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle tabl
     if (name == nullptr || elements == nullptr || value == nullptr ||
         !index_quick_leaf(table, name, n, elements, count, true, &q) || q.t->rows == 0)
         return set_copied(table, name, n, elements, count, kind, value);
-    if (q.kind != kind) return "Value of another kind";
+    if (q.kind != kind) return vartab_message(VARTAB_MSG_OTHER_KIND);
     if (kind == VARTAB_TYPE_REAL) return set_found_real(table, q, value, position);
     if (kind == VARTAB_TYPE_INTEGER)
         return set_found_integer(table, name, n, elements, count, q.leaf, q.slot, value);

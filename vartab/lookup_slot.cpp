@@ -31,13 +31,13 @@ extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name
                                            int32_t* position, int32_t* kind) {
     const var_table* t = table_of(table);
     if (t == nullptr || name == nullptr || kind == nullptr || position == nullptr)
-        return "Invalid table or name.";
-    if (t->root == 0) return "Arrays not initialized.";
+        return vartab_message(VARTAB_MSG_INVALID_TABLE_OR_NAME);
+    if (t->root == 0) return vartab_message(VARTAB_MSG_NOT_INITIALIZED_DOT);
     const lookup_index* ix = nullptr;
     const vartab_handle h = lookup_in_table(table, name, elements, count, 0, &ix);
-    if (h == 0) return "Variable not found";
+    if (h == 0) return vartab_message(VARTAB_MSG_VARIABLE_NOT_FOUND);
     const var_node* n = node_of(h);
-    if (!n->is_value) return "Variable is a structure";
+    if (!n->is_value) return vartab_message(VARTAB_MSG_IS_STRUCTURE);
     const int32_t k = n->u.leaf.kind;
     const int32_t indexed = ix != nullptr ? index_slot(ix, h) : -1;
     *position = indexed >= 0 ? indexed : slot_position(h, k);
@@ -56,12 +56,12 @@ extern "C" const char* vartab_value_by_name(vartab_handle table, const char* nam
                                             const int32_t* elements, int32_t count,
                                             const void** value, int32_t* kind) {
     const var_table* t = table_of(table);
-    if (t == nullptr || name == nullptr) return "Invalid table or name.";
-    if (t->root == 0) return "Arrays not initialized";
+    if (t == nullptr || name == nullptr) return vartab_message(VARTAB_MSG_INVALID_TABLE_OR_NAME);
+    if (t->root == 0) return vartab_message(VARTAB_MSG_NOT_INITIALIZED);
     const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
-    if (h == 0) return "Variable Not Found.";
+    if (h == 0) return vartab_message(VARTAB_MSG_VARIABLE_NOT_FOUND_TITLE);
     const var_node* n = node_of(h);
-    if (!n->is_value) return "Variable is a structure.";
+    if (!n->is_value) return vartab_message(VARTAB_MSG_IS_STRUCTURE_DOT);
     // The caller may change the leaf through the reference: no set may then push its one slot
     // alone as if every other leaf still equalled its slot.
     if (value != nullptr) expose_leaves(table);
@@ -102,7 +102,8 @@ extern "C" const char* vartab_slot_by_name_n_one_based(vartab_handle table, cons
         return nullptr;
     }
     char text[VARTAB_MAX_NAME_N + 1];
-    if (name != nullptr && !copy_name(name, n, text)) return "Variable not found";
+    if (name != nullptr && !copy_name(name, n, text))
+        return vartab_message(VARTAB_MSG_VARIABLE_NOT_FOUND);
     return vartab_slot_by_name_one_based(table, name != nullptr ? text : nullptr, elements, count,
                                          position, kind);
 }

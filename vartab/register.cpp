@@ -7,9 +7,6 @@ using namespace vartab_detail;
 
 namespace {
 
-constexpr int64_t version_row = 0;
-constexpr int32_t config_columns = 8;
-
 // Every call gets fresh argument copies: a function that writes its arguments cannot change
 // the caller's loop.
 int64_t ask(vartab_config_function function, int64_t* nvars, int64_t icol, int64_t irow) {
@@ -38,7 +35,7 @@ extern "C" int64_t vartab_register_config(vartab_config_function function, int32
                                           const int64_t* int_values, const double* real_values) {
     if (function == nullptr) return 0;
     int64_t nvars = 0;
-    if (expected_version != 0 && ask(function, &nvars, 0, version_row) != expected_version)
+    if (expected_version != 0 && ask(function, &nvars, 0, USRUTL_VERSION_ROW) != expected_version)
         return -1;
 
     vartab_set_host_hooks(hooks);
@@ -58,9 +55,9 @@ extern "C" int64_t vartab_register_config(vartab_config_function function, int32
         }
         // Each answer is followed by its packing query, as vartab_set_config_cell asks it; the
         // row is written once all eight are in, through one lookup of its record.
-        int32_t answers[config_columns];
-        int32_t packings[config_columns];
-        for (int64_t icol = 1; icol <= config_columns; ++icol) {
+        int32_t answers[USRUTL_COLUMNS];
+        int32_t packings[USRUTL_COLUMNS];
+        for (int64_t icol = 1; icol <= USRUTL_COLUMNS; ++icol) {
             int64_t scratch = nvars;
             const int64_t answer = ask(function, &scratch, icol, irow);
             answers[icol - 1] = static_cast<int32_t>(static_cast<uint32_t>(answer));
@@ -69,7 +66,7 @@ extern "C" int64_t vartab_register_config(vartab_config_function function, int32
         var_row* r = row_of(row_at(table_of(table), position));
         if (r == nullptr) continue;
         rows_changed(table);
-        for (int32_t col = 0; col < config_columns; ++col)
+        for (int32_t col = 0; col < USRUTL_COLUMNS; ++col)
             store_config_cell(r, col, answers[col], packings[col]);
     }
     // A table whose tree could not be built completely is not handed out.

@@ -11,6 +11,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "include/orcarutl/usrutl_numbers.h"
+#include "vartab/messages.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -65,32 +68,34 @@ void vartab_replace_value_store(vartab_value_store_fn store);
 
 /* ---------------------------------------------------------------- codes */
 
+/* The type codes of the rows that hold values are the kinds of value, and the dimension codes
+ * that the host answers are the codes of its size query (include/orcarutl/usrutl_numbers.h). */
 enum {
-    VARTAB_TYPE_INTEGER = 0,
-    VARTAB_TYPE_REAL = 1,
-    VARTAB_TYPE_CHAR = 2,
+    VARTAB_TYPE_INTEGER = USRUTL_KIND_INTEGER,
+    VARTAB_TYPE_REAL = USRUTL_KIND_REAL,
+    VARTAB_TYPE_CHAR = USRUTL_KIND_CHAR,
     VARTAB_TYPE_STRUCT = 3
 };
 
 enum {
     VARTAB_DIM_SCALAR = -1,
-    VARTAB_DIM_COMPONENTS = -2,
-    VARTAB_DIM_INLET = -13,
-    VARTAB_DIM_MATERIAL_INLET = -14,
-    VARTAB_DIM_HEAT_INLET = -15,
-    VARTAB_DIM_WORK_INLET = -16,
-    VARTAB_DIM_OUTLET = -23,
-    VARTAB_DIM_MATERIAL_OUTLET = -24,
-    VARTAB_DIM_HEAT_OUTLET = -25,
-    VARTAB_DIM_WORK_OUTLET = -26
+    VARTAB_DIM_COMPONENTS = USRUTL_QUERY_COMPONENTS,
+    VARTAB_DIM_INLET = USRUTL_QUERY_INLETS,
+    VARTAB_DIM_MATERIAL_INLET = USRUTL_QUERY_MATERIAL_INLETS,
+    VARTAB_DIM_HEAT_INLET = USRUTL_QUERY_HEAT_INLETS,
+    VARTAB_DIM_WORK_INLET = USRUTL_QUERY_WORK_INLETS,
+    VARTAB_DIM_OUTLET = USRUTL_QUERY_OUTLETS,
+    VARTAB_DIM_MATERIAL_OUTLET = USRUTL_QUERY_MATERIAL_OUTLETS,
+    VARTAB_DIM_HEAT_OUTLET = USRUTL_QUERY_HEAT_OUTLETS,
+    VARTAB_DIM_WORK_OUTLET = USRUTL_QUERY_WORK_OUTLETS
 };
 
 enum { VARTAB_IO_INPUT = 1, VARTAB_IO_OUTPUT = 2, VARTAB_IO_BOTH = 3 };
 
 enum {
-    VARTAB_NO_PARENT = -50,     /* parent_id: none */
-    VARTAB_PACKING_QUERY = -50, /* size_query code: the host's low-byte position */
-    VARTAB_ELEMENT_NODE = -100, /* dim_code of an element node */
+    VARTAB_NO_PARENT = -50,                      /* parent_id: none */
+    VARTAB_PACKING_QUERY = USRUTL_QUERY_PACKING, /* size_query code: the low-byte position */
+    VARTAB_ELEMENT_NODE = -100,                  /* dim_code of an element node */
     VARTAB_NO_INT_VALUE = 99999999,
     VARTAB_NO_CODE = -1000
 };
@@ -109,7 +114,7 @@ extern const vartab_code_text vartab_io_codes[3];
 
 #define VARTAB_FUNCTION_NAME_SIZE 17 /* up to 16 characters and a NUL */
 #define VARTAB_ROW_NAME_SIZE 20      /* up to 19 characters and a NUL */
-#define VARTAB_KINDS 3
+#define VARTAB_KINDS USRUTL_KINDS
 
 typedef struct var_table {
     int32_t row_count;
@@ -130,10 +135,10 @@ typedef struct var_table {
     uint64_t built_gen;         /* shape_gen while the tree is what a build from the rows gives */
     uint64_t rows_gen;          /* moves whenever the rows may change */
     uint64_t built_rows_gen;    /* rows_gen when that build read them */
-    int32_t row_capacity; /* row handles the rows block holds (at least row_count); 0 while
-                           * there is no rows block */
-    vartab_handle walks;  /* lists of the value leaves in slot and io order (leaf_lists.h),
-                           * 0 until first needed */
+    int32_t row_capacity;       /* row handles the rows block holds (at least row_count); 0 while
+                                 * there is no rows block */
+    vartab_handle walks;        /* lists of the value leaves in slot and io order (leaf_lists.h),
+                                 * 0 until first needed */
 } var_table;
 
 typedef struct var_row {
@@ -386,6 +391,9 @@ int32_t vartab_lookup_mode(void);
  * in place calls vartab_note_table_change. */
 void vartab_note_node_change(vartab_handle node);
 void vartab_note_table_change(vartab_handle table);
+
+/* The by-name operations answer null on success, or a text of the message table (messages.h),
+ * whose outcome vartab_message_outcome tells. */
 
 /* The slot index (0-based, within the variable's kind) and the kind of a value leaf. */
 const char* vartab_slot_by_name(vartab_handle table, const char* name, const int32_t* elements,

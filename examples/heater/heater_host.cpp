@@ -152,7 +152,7 @@ int run() {
                      static_cast<long long>(table));
         return 1;
     }
-    USRUTL_CUSRUTL[9] = table; // the block's current variable table
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table; // the block's current variable table
     int asked = 0;
     const int agree = agreeing_slots(l, &asked);
     std::printf("registered; the library places %d of %d variables as the layout shows\n", agree,

@@ -41,17 +41,15 @@ void usrutl_diag_named(const usrutl_diag_named_call* call, int32_t status, const
     diag_line_add(&line, ", %d): ", element);
     switch (status) {
     case USRUTL_DIAG_NO_TABLE:
-        diag_line_add(&line, "no table registered for the block (descriptor word 10 holds %lld)",
-                      static_cast<long long>(usrutl_descriptor(10)));
+        diag_line_add(&line, "no table registered for the block (descriptor word %d holds %lld)",
+                      USRUTL_TABLE_WORD,
+                      static_cast<long long>(usrutl_descriptor(USRUTL_TABLE_WORD)));
         break;
     case USRUTL_DIAG_BEYOND_BLOCK: {
         int32_t kind = call->kind;
         if (kind < 0 && named && (node = diag_find(table, text)) != 0)
             kind = diag_leaf_kind(node);
-        // Descriptor words 5, 7 and 1 count the integer, real and string arrays.
-        const int64_t count = usrutl_descriptor(kind == VARTAB_TYPE_INTEGER ? 5
-                                                : kind == VARTAB_TYPE_REAL  ? 7
-                                                                            : 1);
+        const int64_t count = usrutl_descriptor(usrutl_count_word(kind));
         diag_line_add(&line, "index %lld is beyond the block's %s array (%lld elements)",
                       static_cast<long long>(index), block_array_text(kind),
                       static_cast<long long>(count));

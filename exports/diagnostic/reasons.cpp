@@ -14,17 +14,11 @@ using namespace vartab_detail;
 
 namespace {
 
+// The type's code text ("Integer", "Real", "Char"); "Struct" for any other kind.
 const char* kind_text(int32_t kind) {
-    switch (kind) {
-    case VARTAB_TYPE_INTEGER:
-        return "Integer";
-    case VARTAB_TYPE_REAL:
-        return "Real";
-    case VARTAB_TYPE_CHAR:
-        return "Char";
-    default:
-        return "Struct";
-    }
+    for (const vartab_code_text& c : vartab_type_codes)
+        if (c.code == kind) return c.text;
+    return vartab_type_codes[VARTAB_TYPE_STRUCT].text;
 }
 
 const char* article(int32_t kind) {
@@ -148,14 +142,13 @@ void add_lookup_failure(diag_line* line, vartab_handle table, const char* routin
         add_not_found(line, table, text);
     } else if (!node_of(node)->is_value && !is_array(node_of(node))) {
         diag_line_add(line, "%s is a structure; name one of its members", text);
-    } else if (strcmp(message, "Value of another kind") == 0) {
+    } else if (vartab_message_outcome(message) == VARTAB_OUTCOME_OTHER_KIND) {
         const int32_t found = diag_leaf_kind(node);
         diag_line_add(line, "%s is %s %s variable, not %s; use %s", text, article(found),
                       kind_text(found), kind_text(kind), routine_for(routine, found));
-    } else if (strncmp(message, "Cannot set", 10) == 0 ||
-               strncmp(message, "Variable is", 11) == 0) {
+    } else if (vartab_message_outcome(message) == VARTAB_OUTCOME_STRUCTURE) {
         diag_line_add(line, "%s is a structure; name one of its members", text);
-    } else if (strcmp(message, "Out of memory") == 0) {
+    } else if (vartab_message_outcome(message) == VARTAB_OUTCOME_OUT_OF_MEMORY) {
         diag_line_add(line, "out of memory");
     } else {
         add_unresolved(line, text, node, element);

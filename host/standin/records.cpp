@@ -8,6 +8,8 @@ namespace {
 constexpr int64_t max_records = 4096;
 // Identifiers are offset so that they resemble no plex index, handle or count.
 constexpr int64_t id_base = 700000;
+// A block record's lists of inlets and outlets start after its last word the library reads.
+constexpr int64_t list_at = DMS_BLOCK_OUTLET_PORTS + 1;
 
 int64_t records[max_records];
 int64_t record_count = 0;
@@ -56,27 +58,27 @@ int64_t standin_make_port(int64_t type_word) {
     int64_t a = standin_make_area(13, &a_loc);
     int64_t s = standin_alloc_words(9);
     if (t == 0 || a == 0 || s == 0) return 0;
-    P(t_loc + 2) = type_word;
-    P(a_loc + 12) = t;
-    P(s + 8) = a;
+    P(t_loc + DMS_TYPE_WORD) = type_word;
+    P(a_loc + DMS_ATTRIBUTES_TYPE) = t;
+    P(s + DMS_CONNECTION_ATTRIBUTES) = a;
     return add_record(s);
 }
 
 int64_t standin_make_block(int64_t nin, const int64_t* inlets, int64_t nin_hw, int64_t nout,
                            const int64_t* outlets, int64_t nout_hw) {
     int64_t ni = nin > 0 ? nin : 0, no = nout > 0 ? nout : 0;
-    int64_t b = standin_alloc_words(23 + ni + no);
+    int64_t b = standin_alloc_words(list_at + ni + no);
     if (b == 0) return 0;
-    P(b + 16) = nin;
-    P(b + 17) = 23;
-    P(b + 18) = nout;
-    P(b + 19) = 23 + ni;
-    P(b + 21) = nin_hw;
-    P(b + 22) = nout_hw;
+    P(b + DMS_BLOCK_INLETS) = nin;
+    P(b + DMS_BLOCK_INLET_LIST) = list_at;
+    P(b + DMS_BLOCK_OUTLETS) = nout;
+    P(b + DMS_BLOCK_OUTLET_LIST) = list_at + ni;
+    P(b + DMS_BLOCK_INLET_PORTS) = nin_hw;
+    P(b + DMS_BLOCK_OUTLET_PORTS) = nout_hw;
     for (int64_t k = 1; k <= ni; k++)
-        P(b + 23 + k - 1) = inlets[k - 1];
+        P(b + list_at + k - 1) = inlets[k - 1];
     for (int64_t k = 1; k <= no; k++)
-        P(b + 23 + ni + k - 1) = outlets[k - 1];
+        P(b + list_at + ni + k - 1) = outlets[k - 1];
     return add_record(b);
 }
 
@@ -84,27 +86,29 @@ void standin_write_descriptor(int64_t* descriptor, int64_t nstrings, int64_t nsu
                               int64_t nreals) {
     int64_t sentinel = DMS_GLOBAL[DMS_GLOBAL_SENTINEL_WORD - 1];
     const int64_t counts[4] = {nstrings, nsubs, nints, nreals};
+    const int count_words[4] = {USRUTL_STRING_COUNT_WORD, USRUTL_SUB_COUNT_WORD,
+                                USRUTL_INT_COUNT_WORD, USRUTL_REAL_COUNT_WORD};
     for (int a = 0; a < 4; a++) {
         int64_t n = counts[a] > 0 ? counts[a] : 0;
-        descriptor[2 * a] = counts[a];
-        descriptor[2 * a + 1] = standin_alloc_words(n);
+        descriptor[count_words[a] - 1] = counts[a];
+        descriptor[count_words[a]] = standin_alloc_words(n); // the base word follows the count
     }
     for (int64_t i = 0; i < (nstrings > 0 ? nstrings : 0); i++)
-        P(descriptor[1] + i) = sentinel;
-    descriptor[8] = sentinel;
-    descriptor[9] = sentinel;
+        P(descriptor[USRUTL_STRING_BASE_WORD - 1] + i) = sentinel;
+    descriptor[USRUTL_EXCEL_WORD - 1] = sentinel;
+    descriptor[USRUTL_TABLE_WORD - 1] = sentinel;
 }
 
 int64_t standin_set_string(const int64_t* descriptor, int64_t index, const char* text,
                            int64_t len) {
     int64_t h = set_text_area(text, len);
-    P(descriptor[1] + index - 1) = h;
+    P(descriptor[USRUTL_STRING_BASE_WORD - 1] + index - 1) = h;
     return h;
 }
 
 int64_t standin_set_excel(int64_t* descriptor, const char* text, int64_t len) {
-    descriptor[8] = set_text_area(text, len);
-    return descriptor[8];
+    descriptor[USRUTL_EXCEL_WORD - 1] = set_text_area(text, len);
+    return descriptor[USRUTL_EXCEL_WORD - 1];
 }
 
 } // extern "C"

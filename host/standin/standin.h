@@ -16,6 +16,7 @@
 #include <stdint.h>
 
 #include "../dms.h" /* host/dms.h, here and as installed */
+#include "orcarutl/usrutl_numbers.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -23,8 +24,8 @@ extern "C" {
 
 enum {
     STANDIN_PLEX_WORDS = 1 << 22,
-    STANDIN_PACK_MEMORY = 1,
-    STANDIN_PACK_INTEGER = 4,
+    STANDIN_PACK_MEMORY = USRUTL_PACKING_MEMORY,
+    STANDIN_PACK_INTEGER = USRUTL_PACKING_INTEGER,
     STANDIN_DEFAULT_SENTINEL = -987654321,
     STANDIN_MAX_AREAS = 1 << 16 /* handles lie in 1 .. STANDIN_MAX_AREAS - 1 */
 };
@@ -96,8 +97,8 @@ ORCARUTL_HOST_API int64_t standin_set_string(const int64_t* descriptor, int64_t 
 ORCARUTL_HOST_API int64_t standin_set_excel(int64_t* descriptor, const char* text, int64_t len);
 
 /* Type words of connections, always in memory-order packing as the host keeps them. */
-#define STANDIN_TYPE_HEAT ((int64_t)0x2020202054414548LL)
-#define STANDIN_TYPE_WORK ((int64_t)0x202020204B524F57LL)
+#define STANDIN_TYPE_HEAT DMS_TYPE_HEAT
+#define STANDIN_TYPE_WORK DMS_TYPE_WORK
 #define STANDIN_TYPE_MATERIAL ((int64_t)0x4C4149524554414DLL)
 
 /* A connection record whose chain (record S, P(S+8) -> area A, P(A+12) -> area T) ends in the

@@ -19,6 +19,8 @@
 
 #include <stdint.h>
 
+#include "usrutl_numbers.h"
+
 #if defined(_WIN32)
 #if defined(ORCARUTL_BUILDING)
 #define ORCARUTL_API __declspec(dllexport)
@@ -34,15 +36,11 @@ extern "C" {
 #endif
 
 /* Block descriptor, written by the host for the block whose model runs; the library only reads
- * it. Words (1-based; element w-1 here):
- *   1 number of string parameters      2 plex base of the string array (one handle each)
- *   3 number of subroutine entries     4 plex base of the subroutine array
- *   5 number of integer parameters     6 plex base of the integer array
- *   7 number of real parameters        8 plex base of the real array
- *   9 handle of the Excel text area (0 or the missing-value sentinel: none)
- *  10 current variable table, as USRUTL_SETCONFIG returned it (the sentinel: none)
- *  11, 12 reserved. A Fortran host declares it with BIND(C, NAME='USRUTL_CUSRUTL'). */
-#define USRUTL_CUSRUTL_WORDS 12
+ * it. Its words are named in usrutl_numbers.h (USRUTL_..._WORD, numbered from 1: word w is
+ * element w-1 here): the counts and plex bases of the string, subroutine, integer and real
+ * arrays (words 1-8), the handle of the Excel text area (9; 0 or the missing-value sentinel:
+ * none), the current variable table as USRUTL_SETCONFIG returned it (10; the sentinel: none);
+ * 11 and 12 are reserved. A Fortran host declares it with BIND(C, NAME='USRUTL_CUSRUTL'). */
 ORCARUTL_API extern int64_t USRUTL_CUSRUTL[USRUTL_CUSRUTL_WORDS];
 
 /* ---- Block arrays. Getters leave the output unchanged for an index outside 1..count,

@@ -87,18 +87,16 @@ std::string editor_process::err() const {
     return s.str();
 }
 
-httplib::Client editor_process::client() const {
-    httplib::Client c("127.0.0.1", port);
-    c.set_connection_timeout(5, 0);
-    c.set_read_timeout(30, 0);
-    c.set_write_timeout(10, 0);
-    return c;
+http_reply editor_process::send(const std::string& method, const std::string& target,
+                                const http_headers& h, const std::string& body) const {
+    return http_send(static_cast<uint16_t>(port), method, target, h, body);
 }
 
 std::pair<int, nlohmann::json> editor_process::post(const std::string& route,
                                                     const nlohmann::json& body) const {
-    httplib::Client c = client();
-    const auto r = c.Post(("/api/" + route).c_str(), headers(), body.dump(), "application/json");
-    if (!r) return {-1, nullptr};
-    return {r->status, nlohmann::json::parse(r->body, nullptr, false)};
+    http_headers h = headers();
+    h.emplace_back("Content-Type", "application/json");
+    const http_reply r = send("POST", "/api/" + route, h, body.dump());
+    if (r.status < 0) return {-1, nullptr};
+    return {r.status, nlohmann::json::parse(r.body, nullptr, false)};
 }

@@ -3,7 +3,8 @@
 #ifndef ORCARUTL_TESTS_EDIT_EDITOR_PROCESS_H
 #define ORCARUTL_TESTS_EDIT_EDITOR_PROCESS_H
 
-#include <httplib.h>
+#include "tests/edit/http_client.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -31,9 +32,11 @@ struct editor_process {
     // What it wrote on standard error.
     std::string err() const;
 
-    // A client of the editor's server, with the token unless told otherwise.
-    httplib::Client client() const;
-    httplib::Headers headers() const { return {{"X-Vartab-Token", token}}; }
+    // The header that carries the token.
+    http_headers headers() const { return {{"X-Vartab-Token", token}}; }
+    // A request to the editor's server, sent exactly as given (see http_send).
+    http_reply send(const std::string& method, const std::string& target,
+                    const http_headers& headers, const std::string& body = "") const;
     // POST /api/ROUTE with the body; answers the status and the parsed reply (null when none).
     std::pair<int, nlohmann::json> post(const std::string& route, const nlohmann::json& body) const;
 };

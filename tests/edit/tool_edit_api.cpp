@@ -4,6 +4,7 @@
 #include "tests/edit/editor_process.h"
 #include "tests/tool_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
@@ -310,15 +311,15 @@ TEST_F(Edit, BadRequestsAreRefusedWithAClearAnswer) {
         const char* what;
         const char* method;
         std::string path;
-        httplib::Headers headers;
+        http_headers headers;
         std::string body;
         int status;
         const char* error;
     };
-    const httplib::Headers token = editor.headers();
-    const auto with = [&](httplib::Headers h, const char* key, const std::string& value) {
-        h.erase(key);
-        h.emplace(key, value);
+    const http_headers token = editor.headers();
+    const auto with = [&](http_headers h, const char* key, const std::string& value) {
+        std::erase_if(h, [&](const auto& f) { return f.first == key; });
+        h.emplace_back(key, value);
         return h;
     };
     const std::vector<request_case> cases = {
@@ -380,13 +381,13 @@ TEST_F(Edit, BadRequestsAreRefusedWithAClearAnswer) {
     const std::string before = read_file(path("mixer.f"));
     for (const request_case& c : cases) {
         // A raw request, so that paths and headers reach the server exactly as written.
-        httplib::Client cli = editor.client();
-        httplib::Headers h = c.headers;
-        if (!h.count("Host")) h.emplace("Host", good_host);
-        httplib::Result r = std::string(c.method) == "GET"
-                                ? cli.Get(c.path.c_str(), h)
-                                : cli.Post(c.path.c_str(), h, c.body, "application/json");
-        ASSERT_TRUE(r) << c.what;
+        http_headers h = c.headers;
+        if (std::none_of(h.begin(), h.end(), [](const auto& f) { return f.first == "Host"; }))
+            h.emplace_back("Host", good_host);
+        if (std::string(c.method) == "POST") h.emplace_back("Content-Type", "application/json");
+        const http_reply got = editor.send(c.method, c.path, h, c.body);
+        const http_reply* r = &got;
+        ASSERT_GT(r->status, 0) << c.what;
         EXPECT_EQ(r->status, c.status) << c.what;
         const json body = json::parse(r->body, nullptr, false);
         EXPECT_EQ(body.value("error", ""), c.error) << c.what << ": " << r->body;
@@ -400,23 +401,21 @@ TEST_F(Edit, BadRequestsAreRefusedWithAClearAnswer) {
     EXPECT_EQ(read_file(path("mixer.f")), before);
 
     // The page and its files come with the token, and carry it only in the page.
-    httplib::Client cli = editor.client();
-    const auto page = cli.Get(("/?token=" + editor.token).c_str());
-    ASSERT_TRUE(page);
+    const http_reply page_reply = editor.send("GET", "/?token=" + editor.token, {});
+    const http_reply* page = &page_reply;
+    ASSERT_GT(page->status, 0);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("<table id=\"form\""), std::string::npos);
-    EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'none'", 0), 0u);
+    EXPECT_EQ(page->field("content-security-policy").rfind("default-src 'none'", 0), 0u);
     for (const std::string host : {"localhost:", "LocalHost:"}) {
-        httplib::Headers h = editor.headers();
-        h.emplace("Host", host + std::to_string(editor.port));
-        const auto r = cli.Post("/api/state", h, "{}", "application/json");
-        ASSERT_TRUE(r);
-        EXPECT_EQ(r->status, 200) << host;
+        http_headers h = editor.headers();
+        h.emplace_back("Host", host + std::to_string(editor.port));
+        const http_reply r = editor.send("POST", "/api/state", h, "{}");
+        EXPECT_EQ(r.status, 200) << host;
     }
-    const auto script = cli.Get("/editor.js", editor.headers());
-    ASSERT_TRUE(script);
-    EXPECT_EQ(script->status, 200);
-    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    const http_reply script = editor.send("GET", "/editor.js", editor.headers());
+    EXPECT_EQ(script.status, 200);
+    EXPECT_EQ(script.field("content-type"), "text/javascript; charset=utf-8");
 }
 
 // The editor stops when the page asks (once nothing unsaved would be lost) or on Ctrl-C, and

@@ -75,7 +75,7 @@ TEST_P(CommitOntoRegistered, TheHostKeepsItsTableAndHearsOnlyWhatChanged) {
     double reals[] = {1.5, 2.5};
     table = USRUTL_SETCONFIG(&zero, &block, &address, &zero, ints, reals);
     ASSERT_GT(table, 0);
-    USRUTL_CUSRUTL[9] = table;
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
     const int32_t first = 1;
     ASSERT_EQ(vartab_set_by_name_one_based(table, "C1", &first, 1, "AB"), nullptr);
     ASSERT_EQ(vartab_set_by_name_one_based(table, "C2", &first, 1, "CD"), nullptr);
@@ -135,7 +135,7 @@ TEST_P(CommitOntoRegistered, AFailingFormLeavesTheBlockAlone) {
     double reals[] = {3.0};
     table = USRUTL_SETCONFIG(&zero, &block, &address, &zero, ints, reals);
     ASSERT_GT(table, 0);
-    USRUTL_CUSRUTL[9] = table;
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
     standin_set_string(USRUTL_CUSRUTL, 1, "KEEP", 4);
     const int64_t area = element(1, 1);
     const std::vector<int64_t> reals_before = {element(7, 1), element(7, 2)};

@@ -110,7 +110,7 @@ class Mistakes : public StandinTest {
         double reals[9] = {2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
         table = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints, reals);
         ASSERT_GT(table, 0);
-        USRUTL_CUSRUTL[9] = table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         for (int64_t i = 1; i <= reals_held; i++)
             memcpy(&element(7, i), &reals[i - 1], sizeof(double));
         element(5, 1) = 2;
@@ -125,7 +125,7 @@ class Mistakes : public StandinTest {
 TEST_P(Mistakes, EachAnswersAlikeAndTheDiagnosticBuildSaysWhy) {
     for (const mistake& m : mistakes) {
         SCOPED_TRACE("case " + std::to_string(m.icase));
-        USRUTL_CUSRUTL[9] = m.icase == 11 ? sentinel() : table;
+        USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = m.icase == 11 ? sentinel() : table;
         int64_t icase = m.icase, irc = -77;
         double value = -8;
         const std::string printed = stderr_of([&] { mistak_(&icase, &irc, &value); });

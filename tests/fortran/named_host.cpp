@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     MODEL_ENTRY(namreg_, argc, argv)(&table, &version);
     check(table > 0, "the configuration registers");
     check(element(5, 2) == -1 && real_element(5) == 0.0, "registration writes nothing");
-    USRUTL_CUSRUTL[9] = table;
+    USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
 
     int64_t nfail = 0, sentinel = STANDIN_DEFAULT_SENTINEL;
     MODEL_ENTRY(namrun_, argc, argv)(&nfail, &sentinel);

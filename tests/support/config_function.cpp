@@ -1,4 +1,5 @@
 #include "tests/support/config_function.h"
+#include "include/orcarutl/usrutl_numbers.h"
 
 #include <string.h>
 
@@ -25,7 +26,7 @@ int32_t config_cell(const std::string& four) {
     unsigned char c[4] = {' ', ' ', ' ', ' '};
     for (size_t i = 0; i < 4 && i < four.size(); ++i)
         c[i] = static_cast<unsigned char>(four[i]);
-    if (low_byte_ == 4)
+    if (low_byte_ == USRUTL_PACKING_INTEGER)
         return static_cast<int32_t>((uint32_t)c[0] << 24 | (uint32_t)c[1] << 16 |
                                     (uint32_t)c[2] << 8 | c[3]);
     int32_t v = 0;
@@ -41,27 +42,25 @@ int64_t config_function(int64_t* nvars, int64_t* icol, int64_t* irow) {
         *icol = 99;
         *irow = -7;
     }
-    if (row == 0) return version_;
+    if (row == USRUTL_VERSION_ROW) return version_;
     if (row < 1 || row > *nvars) return 0;
     if (scribble_ && col > 1) *nvars = 1000000000; // column 1 of row 1 is also the NVARS call
     const config_row& r = rows_[static_cast<size_t>(row - 1)];
-    switch (col) {
-    case 1:
-    case 2:
-    case 3:
-    case 4: {
+    if (col >= USRUTL_NAME_COLUMN && col < USRUTL_NAME_COLUMN + USRUTL_NAME_COLUMNS) {
         std::string padded = r.name + std::string(16, ' ');
         // The upper half of the answer is not part of the cell: fill it to show it is ignored.
         return static_cast<int64_t>(0x5A5A5A5A00000000LL) |
-               static_cast<uint32_t>(config_cell(padded.substr(4 * (col - 1), 4)));
+               static_cast<uint32_t>(config_cell(
+                   padded.substr(4 * static_cast<size_t>(col - USRUTL_NAME_COLUMN), 4)));
     }
-    case 5:
+    switch (col) {
+    case USRUTL_TYPE_COLUMN:
         return r.type;
-    case 6:
+    case USRUTL_DIMENSION_COLUMN:
         return r.dimension;
-    case 7:
+    case USRUTL_DEPTH_COLUMN:
         return r.depth;
-    case 8:
+    case USRUTL_IO_COLUMN:
         return r.io;
     default:
         return 0;

@@ -11,8 +11,13 @@
 #include "tests/support/named_hooks.h"
 #include "vartab/vartab.h"
 
-enum { T_INT = 0, T_REAL = 1, T_CHAR = 2, T_STRUCT = 3 };
-enum { SCALAR = -1, COMPONENTS = -2, INLETS = -13 };
+enum {
+    T_INT = VARTAB_TYPE_INTEGER,
+    T_REAL = VARTAB_TYPE_REAL,
+    T_CHAR = VARTAB_TYPE_CHAR,
+    T_STRUCT = VARTAB_TYPE_STRUCT
+};
+enum { SCALAR = VARTAB_DIM_SCALAR, COMPONENTS = VARTAB_DIM_COMPONENTS, INLETS = VARTAB_DIM_INLET };
 
 // A live table of those rows, with the given initial values (zeros when empty).
 vartab_handle named_table(const std::vector<config_row>& rows,

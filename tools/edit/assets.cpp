@@ -1,3 +1,4 @@
+// The page's files by name (assets.h), and the content type each is served with.
 #include "tools/edit/assets.h"
 
 namespace vedit {

@@ -1,3 +1,5 @@
+// The checks of every request to the editor (guard.h): a fresh random token, compared in constant
+// time, and Host and Origin headers that must name the bound address and port.
 #include "tools/edit/guard.h"
 #include "platform/random.h"
 

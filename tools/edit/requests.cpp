@@ -1,3 +1,5 @@
+// The editor's API routes (requests.h): each request's fields read and checked by their kind,
+// then handed to the session; a malformed request is answered 400 with what was wrong.
 #include "tools/edit/requests.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 // the whole view of the session ("state", see state_json), so that the page never shows a form
 // the server does not hold; any other status carries {"error": CODE, "message": TEXT} and
 // changes nothing, unless its description says otherwise. The session is not thread-safe: the
-// server calls it under one lock, which also keeps the library's calls from overlapping.
+// server calls it from its one thread, which also keeps the library's calls from overlapping.
 #ifndef ORCARUTL_TOOLS_EDIT_SESSION_H
 #define ORCARUTL_TOOLS_EDIT_SESSION_H
 

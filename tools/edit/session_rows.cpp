@@ -1,3 +1,6 @@
+// The session's row records and row checks (session_rows.h): the layer's checks of each row
+// kept current, the editor's own checks of what a source cannot hold, and parent links after a
+// move.
 #include "tools/edit/session_rows.h"
 
 #include "tools/report/texts.h"

@@ -1,3 +1,5 @@
+// The changes between two layouts for a block (diff.h): rows matched by name and occurrence,
+// slots compared by position, as text and as JSON for `vartab diff`.
 #include "tools/report/diff.h"
 #include "tools/report/json.h"
 

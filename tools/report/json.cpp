@@ -1,3 +1,5 @@
+// The JSON emitter (json.h): members one to a line, strings escaped byte by byte with invalid
+// UTF-8 replaced by U+FFFD.
 #include "tools/report/json.h"
 
 #include <cmath>

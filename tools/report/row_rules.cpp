@@ -4,7 +4,8 @@
 #include "authoring/authoring.h"
 #include "vartab/vartab.h"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace vtool {
 
@@ -53,7 +54,8 @@ class judge {
     row_judgement run() {
         std::vector<int32_t> open; // rows before, of strictly increasing depth (nearest last)
         bool stopped = false;
-        std::map<std::string, int32_t> first_of_name;
+        std::unordered_map<std::string_view, int32_t> first_of_name;
+        first_of_name.reserve(rows_.size());
         for (int32_t p = 0; p < count(); p++) {
             const declared_row& r = rows_[static_cast<size_t>(p)];
             name_faults(p, first_of_name);
@@ -92,17 +94,18 @@ class judge {
             {p, field, std::move(holds), std::move(problem), "", true, "not reachable by name"});
     }
 
-    void name_faults(int32_t p, std::map<std::string, int32_t>& first_of_name) {
+    // The map's keys view the rows' names, which outlive it.
+    void name_faults(int32_t p, std::unordered_map<std::string_view, int32_t>& first_of_name) {
         const std::string& name = row(p).name;
-        const std::string holds = "\"" + name + "\"";
+        const auto holds = [&] { return "\"" + name + "\""; };
         if (name.empty()) {
-            error(p, "name", holds, "a variable needs a name", accepted_names, "no name");
+            error(p, "name", holds(), "a variable needs a name", accepted_names, "no name");
             return;
         }
         for (size_t i = 0; i < name.size(); i++) {
             const int32_t c = static_cast<unsigned char>(name[i]);
             if (i == 0 ? vartab_is_name_start(c) : vartab_is_name_char(c)) continue;
-            error(p, "name", holds,
+            error(p, "name", holds(),
                   i == 0 ? "it does not begin with a letter or '_'"
                          : "character " + std::to_string(i + 1) + " is not a letter, digit or '_'",
                   accepted_names, "not a name");
@@ -110,7 +113,7 @@ class judge {
         }
         const auto seen = first_of_name.emplace(name, p);
         if (!seen.second)
-            error(p, "name", holds,
+            error(p, "name", holds(),
                   label(seen.first->second) +
                       " has this name too: the by-name routines reach only the first",
                   "a name that no other row has", "name of " + label(seen.first->second) + " too");
@@ -233,13 +236,13 @@ class judge {
     void reach_warnings(int32_t p) {
         const declared_row& r = row(p);
         if (!out_.built[static_cast<size_t>(p)] || r.type == VARTAB_TYPE_STRUCT) return;
-        std::string arrays;
         int32_t n = 0;
         for (int32_t a = p; a >= 0; a = parent_[static_cast<size_t>(a)])
-            if (is_array(row(a))) {
-                arrays = row(a).name + (n ? " and " + arrays : "");
-                n++;
-            }
+            n += is_array(row(a)) ? 1 : 0;
+        std::string arrays;
+        if (n > 1)
+            for (int32_t a = p, k = 0; a >= 0; a = parent_[static_cast<size_t>(a)])
+                if (is_array(row(a))) arrays = row(a).name + (k++ ? " and " + arrays : "");
         if (n > 1)
             warning(p, "dimension", std::to_string(r.dimension),
                     "it lies in " + std::to_string(n) + " arrays (" + arrays +

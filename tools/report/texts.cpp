@@ -1,3 +1,5 @@
+// The tools' small text helpers (texts.h): texts taken from the authoring layer, names and
+// messages as one line, and aligned columns.
 #include "tools/report/texts.h"
 
 #include <algorithm>

@@ -42,18 +42,6 @@ int run_diff(const std::string& old_file, const std::string& new_file,
 // Serves the editor of FILE on 127.0.0.1 until it is stopped (tools/edit/edit.h).
 int run_edit(const std::string& file, bool open_browser);
 
-// One row of a TABLE file: its line (1-based) and its five fields as written.
-struct table_line {
-    int line = 0;
-    std::vector<std::string> fields; // name, type, dimension, depth, io
-};
-// The rows of a TABLE file, whose fields are separated by the given separator (',', ';' or
-// '\t'), or, without one, by the one of these that splits the first row into five fields.
-// Lines that are not rows of five fields go to problems as "FILE:LINE: message". Throws
-// failure when the file cannot be read.
-std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
-                                        std::vector<std::string>& problems);
-
 } // namespace vtool
 
 #endif

@@ -109,7 +109,7 @@ struct block_spec {
     std::string file = "(default block)";
     int32_t components = 1;
     port_counts inlets, outlets;
-    int64_t packing = 1;
+    int64_t packing = USRUTL_PACKING_MEMORY;
     bool sentinel_given = false;
     int64_t sentinel = 0;
     std::vector<block_value> values;

@@ -317,8 +317,10 @@ block_spec read_block_file(const std::string& path) {
             b.excel_given = true;
             b.excel = v.text;
         } else if (key == "packing") {
-            b.packing = whole_number(path, v, "\"packing\"", 1, 4);
-            if (b.packing != 1 && b.packing != 4) fail_at(path, v, "\"packing\" must be 1 or 4");
+            b.packing =
+                whole_number(path, v, "\"packing\"", USRUTL_PACKING_MEMORY, USRUTL_PACKING_INTEGER);
+            if (b.packing != USRUTL_PACKING_MEMORY && b.packing != USRUTL_PACKING_INTEGER)
+                fail_at(path, v, "\"packing\" must be 1 or 4");
         } else if (key == "sentinel") {
             b.sentinel_given = true;
             b.sentinel = whole_number(path, v, "\"sentinel\"", INT32_MIN, INT32_MAX);

@@ -5,9 +5,9 @@
 // can tell where a child that never came back was.
 #include "tools/vartab/run_child.h"
 #include "host/standin/standin.h"
-#include "tools/vartab/commands.h"
 #include "platform/child.h"
 #include "platform/shared_library.h"
+#include "tools/vartab/commands.h"
 #include "tools/vartab/run_result.h"
 
 #include <cctype>
@@ -24,9 +24,6 @@ using routine_fn = void (*)(int64_t*);
 using setconfig_fn = int64_t (*)(int64_t*, int64_t*, int64_t*, int64_t*, int64_t*, double*);
 using delconfig_fn = int64_t (*)(int64_t*);
 
-// Descriptor words (from 1): counts and plex bases of the string, integer and real arrays, the
-// Excel text and the table.
-enum { d_strings = 1, d_ints = 5, d_reals = 7, d_table = 10 };
 
 struct child_context {
     child_request request;
@@ -131,7 +128,7 @@ slot_place locate(vartab_handle table, const std::string& where, const std::stri
         if (vartab_find_node(t->root, name.c_str()) == 0)
             return fail("no variable \"" + name + "\" in the model's configuration (declared: " +
                         declared_names(table) + ")");
-        if (std::strncmp(message, "Variable is a structure", 23) == 0)
+        if (vartab_message_outcome(message) == VARTAB_OUTCOME_STRUCTURE)
             return fail("\"" + name + "\" is a structure: give values of its members");
         return fail("element " + std::to_string(element) + " of \"" + name +
                     "\" is beyond its array");
@@ -344,9 +341,9 @@ int64_t set_up_block(const child_context& c, const block_layout& bl, int64_t* de
         const json_value& j = bl.values[i].value;
         const slot_place& p = bl.placed[i];
         if (p.kind == VARTAB_TYPE_INTEGER)
-            *word(descriptor[d_ints], p.index) = static_cast<int64_t>(j.number_value);
+            *word(descriptor[USRUTL_INT_BASE_WORD - 1], p.index) = static_cast<int64_t>(j.number_value);
         else if (p.kind == VARTAB_TYPE_REAL)
-            std::memcpy(word(descriptor[d_reals], p.index), &j.number_value, sizeof(double));
+            std::memcpy(word(descriptor[USRUTL_REAL_BASE_WORD - 1], p.index), &j.number_value, sizeof(double));
         else
             standin_set_string(descriptor, p.index, j.text.data(),
                                static_cast<int64_t>(j.text.size()));
@@ -359,11 +356,11 @@ std::vector<run_value> snapshot(const int64_t* d, const std::vector<run_slot>& s
     for (const run_slot& s : slots) {
         run_value v;
         if (s.kind == VARTAB_TYPE_INTEGER) {
-            v.integer = *word(d[d_ints], s.index);
+            v.integer = *word(d[USRUTL_INT_BASE_WORD - 1], s.index);
         } else if (s.kind == VARTAB_TYPE_REAL) {
-            std::memcpy(&v.real, word(d[d_reals], s.index), sizeof v.real);
+            std::memcpy(&v.real, word(d[USRUTL_REAL_BASE_WORD - 1], s.index), sizeof v.real);
         } else {
-            int64_t handle = *word(d[d_strings], s.index);
+            int64_t handle = *word(d[USRUTL_STRING_BASE_WORD - 1], s.index);
             if (handle != 0 && handle != DMS_GLOBAL[DMS_GLOBAL_SENTINEL_WORD - 1]) {
                 const int64_t loc = DMS_LOCATI(&handle), n = DMS_LENTHI(&handle);
                 if (loc >= 1 && n >= 0) {
@@ -396,9 +393,9 @@ int64_t register_table(const child_context& c, const library_entries& lib,
         std::vector<int64_t> ints(bl.l.slots[0].size() + 1, VARTAB_NO_INT_VALUE);
         std::vector<double> reals(bl.l.slots[1].size() + 1, 0.0);
         for (size_t i = 1; i < ints.size(); i++)
-            ints[i - 1] = *word(descriptor[d_ints], static_cast<int64_t>(i));
+            ints[i - 1] = *word(descriptor[USRUTL_INT_BASE_WORD - 1], static_cast<int64_t>(i));
         for (size_t i = 1; i < reals.size(); i++)
-            std::memcpy(&reals[i - 1], word(descriptor[d_reals], static_cast<int64_t>(i)),
+            std::memcpy(&reals[i - 1], word(descriptor[USRUTL_REAL_BASE_WORD - 1], static_cast<int64_t>(i)),
                         sizeof(double));
         int64_t zero = 0, address = static_cast<int64_t>(reinterpret_cast<intptr_t>(m.config)),
                 version = 0;
@@ -408,7 +405,7 @@ int64_t register_table(const child_context& c, const library_entries& lib,
         throw failure("the configuration was not registered (" +
                       (m.registration ? o.registration : std::string("USRUTL_SETCONFIG")) +
                       " gave the table " + std::to_string(table) + ")");
-    descriptor[d_table - 1] = table;
+    descriptor[USRUTL_TABLE_WORD - 1] = table;
     return table;
 }
 

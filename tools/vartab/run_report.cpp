@@ -14,7 +14,7 @@ namespace vtool {
 namespace {
 
 const char* kind_word(int32_t kind) {
-    return kind == 0 ? "integer" : kind == 1 ? "real" : "string";
+    return kind == VARTAB_TYPE_INTEGER ? "integer" : kind == VARTAB_TYPE_REAL ? "real" : "string";
 }
 
 std::string ports_text(const port_counts& p) {

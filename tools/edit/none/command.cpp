@@ -4,8 +4,8 @@
 namespace vtool {
 
 int run_edit(const std::string&, bool) {
-    throw failure("edit is not part of this build: it needs cpp-httplib and nlohmann-json "
-                  "(Debian: libcpp-httplib-dev nlohmann-json3-dev) when the tool is built");
+    throw failure("edit is not part of this build: it needs Boost's headers and nlohmann-json "
+                  "(Debian: libboost-dev nlohmann-json3-dev) when the tool is built");
 }
 
 } // namespace vtool

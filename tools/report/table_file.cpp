@@ -6,7 +6,7 @@
 // row may be a header: when its five fields are name, type, dimension, depth and io (in any
 // case), it is skipped. Fields lose surrounding blanks and one pair of surrounding double quotes.
 #include "platform/paths.h"
-#include "tools/vartab/commands.h"
+#include "tools/report/table_rows.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -88,7 +88,7 @@ bool bounded_getline(std::istream& in, std::string& line) {
 } // namespace
 
 std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
-                                        std::vector<std::string>& problems) {
+                                        std::vector<std::string>& problems, char* used) {
     require_readable(path);
     std::ifstream in(platform::fs_path(path), std::ios::binary);
     if (!in) throw failure(path + ": " + std::strerror(errno));
@@ -124,6 +124,7 @@ std::vector<table_line> read_table_file(const std::string& path, std::optional<c
         rows.push_back({number, std::move(fields)});
     }
     if (in.bad()) throw failure(path + ": read error");
+    if (used != nullptr) *used = sep;
     return rows;
 }
 
