@@ -123,6 +123,8 @@ TEST_F(Run, ACrashIsReportedWithTheLastLibraryCall) {
     EXPECT_NE(r.err.find("MIXBAD: reading F"), std::string::npos) << r.err;
 #if defined(_WIN32)
     const std::string cause = "access violation (exception 0xC0000005)";
+#elif defined(__SANITIZE_ADDRESS__)
+    const std::string cause = "Aborted (signal 6)"; // AddressSanitizer aborts at the fault
 #else
     const std::string cause = "Segmentation fault (signal 11)";
 #endif

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The plots of `vartab run`, parsed and drawn by a browser.
 
-plot_test.py VARTAB HEATER_MODEL HEATER_BLOCK ENDS_MODEL OUTPUT
+plot_test.py VARTAB HEATER_MODEL HEATER_BLOCK ENDS_MODEL OUTPUT PICTURE
 
 Sweeps the heater's feed temperature over 21 points with --csv and --plot in one run, parses
 the SVG and checks that every series' markers carry exactly the values the CSV printed, at the
 places the axes' ticks give them; checks the gaps a NaN and a crashed point leave; the plot of
 a run's calls; then draws the heater's SVG in headless Chromium and checks that every series'
-colour is on the screen (the picture is kept in OUTPUT/heater-sweep.png). Exits 77 (skipped)
+colour is on the screen (the picture is kept in OUTPUT/heater-sweep.png). PICTURE, the
+documentation's copy of the heater's SVG, must be what the tool draws now. Exits 77 (skipped)
 after the SVG checks when Chromium is missing.
 """
 import csv
@@ -22,7 +23,7 @@ import xml.etree.ElementTree as ET
 import zlib
 
 SVG = "{http://www.w3.org/2000/svg}"
-vartab, heater_model, heater_block, ends_model, output = sys.argv[1:6]
+vartab, heater_model, heater_block, ends_model, output, picture = sys.argv[1:7]
 os.makedirs(output, exist_ok=True)
 work = tempfile.mkdtemp(prefix="vartab_plot_")
 failures = []
@@ -87,6 +88,10 @@ legend = [t.text for g in root.iter(SVG + "g") if g.get("class") == "legend"
           for t in g.iter(SVG + "text")]
 check(legend == changing, "the legend: %r" % legend)
 check(len({s[2] for s in series.values()}) == len(series), "one colour per series")
+with open(heater_svg, encoding="utf-8") as drawn, open(picture, encoding="utf-8") as kept:
+    check(drawn.read() == kept.read(),
+          "%s is what the tool draws now (draw it again with the command of "
+          "docs/first-model.md, section 9)" % picture)
 
 # A NaN and a crashed point leave gaps; units label the axes.
 with open(os.path.join(work, "ends.json"), "w") as f:

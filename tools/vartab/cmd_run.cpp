@@ -3,6 +3,7 @@
 // the mismatches of expected values on standard error when the model ran, what went wrong when
 // it did not. A sweep runs one child per point, several at once, and prints one line per point.
 #include "tools/vartab/commands.h"
+#include "tools/vartab/run_jobs.h"
 #include "tools/vartab/run_sweep.h"
 
 #include <iostream>

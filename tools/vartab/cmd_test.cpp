@@ -4,6 +4,7 @@
 // with its reason, never the end of the others. One line per case as it is decided, in the
 // order of the files, then the summary.
 #include "tools/vartab/commands.h"
+#include "tools/vartab/run_jobs.h"
 #include "platform/paths.h"
 #include "tools/vartab/test_cases.h"
 

@@ -2,7 +2,7 @@
 // Real is NaN, a text when it is the same text (the host's trailing blanks dropped).
 #include "tools/vartab/expect.h"
 #include "tools/report/json.h"
-#include "tools/vartab/run_report.h"
+#include "tools/vartab/value_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // enclose the data, grid lines, the axis labels, the series as lines broken at missing values
 // with a marker at each value, and the legend beside the frame.
 #include "tools/vartab/plot.h"
-#include "tools/vartab/run_report.h"
+#include "tools/vartab/value_text.h"
 #include "tools/vartab/xml_text.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // iteration) and the last library routine the model entered.
 #include "tools/vartab/run_end.h"
 #include "tools/vartab/commands.h"
-#include "tools/vartab/run_report.h"
+#include "tools/vartab/value_text.h"
 
 #include <cstdio>
 

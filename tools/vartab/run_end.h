@@ -3,7 +3,7 @@
 #define ORCARUTL_TOOLS_VARTAB_RUN_END_H
 
 #include "platform/child.h"
-#include "tools/vartab/run_jobs.h"
+#include "tools/vartab/run_outcome.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #ifndef ORCARUTL_TOOLS_VARTAB_RUN_PLAN_H
 #define ORCARUTL_TOOLS_VARTAB_RUN_PLAN_H
 
-#include "tools/vartab/run_jobs.h"
+#include "tools/vartab/run_outcome.h"
 #include "tools/vartab/sweep.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #include "tools/vartab/sweep.h"
-#include "tools/vartab/run_report.h"
+#include "tools/vartab/value_text.h"
 
 #include <cerrno>
 #include <cmath>
