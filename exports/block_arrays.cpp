@@ -25,42 +25,42 @@ int64_t* element(int count_word, const int64_t* index) {
 extern "C" {
 
 ORCARUTL_API void USRUTL_NUMINTS(int64_t* count) {
-    usrutl_diag_enter("USRUTL_NUMINTS");
+    USRUTL_DIAG_CALL("USRUTL_NUMINTS");
     *count = usrutl_descriptor(USRUTL_INT_COUNT_WORD);
 }
 
 ORCARUTL_API void USRUTL_GETINT(int64_t* index, int64_t* value) {
-    usrutl_diag_enter("USRUTL_GETINT");
+    USRUTL_DIAG_CALL("USRUTL_GETINT");
     if (int64_t* w = element(USRUTL_INT_COUNT_WORD, index)) *value = *w;
 }
 
 ORCARUTL_API void USRUTL_SETINT(int64_t* index, int64_t* value) {
-    usrutl_diag_enter("USRUTL_SETINT");
+    USRUTL_DIAG_CALL("USRUTL_SETINT");
     if (int64_t* w = element(USRUTL_INT_COUNT_WORD, index)) *w = *value;
 }
 
 ORCARUTL_API void USRUTL_NUMREALS(int64_t* count) {
-    usrutl_diag_enter("USRUTL_NUMREALS");
+    USRUTL_DIAG_CALL("USRUTL_NUMREALS");
     *count = usrutl_descriptor(USRUTL_REAL_COUNT_WORD);
 }
 
 ORCARUTL_API void USRUTL_GETREAL(int64_t* index, double* value) {
-    usrutl_diag_enter("USRUTL_GETREAL");
+    USRUTL_DIAG_CALL("USRUTL_GETREAL");
     if (int64_t* w = element(USRUTL_REAL_COUNT_WORD, index)) memcpy(value, w, sizeof *value);
 }
 
 ORCARUTL_API void USRUTL_SETREAL(int64_t* index, double* value) {
-    usrutl_diag_enter("USRUTL_SETREAL");
+    USRUTL_DIAG_CALL("USRUTL_SETREAL");
     if (int64_t* w = element(USRUTL_REAL_COUNT_WORD, index)) memcpy(w, value, sizeof *value);
 }
 
 ORCARUTL_API void USRUTL_NUMSUBS(int64_t* count) {
-    usrutl_diag_enter("USRUTL_NUMSUBS");
+    USRUTL_DIAG_CALL("USRUTL_NUMSUBS");
     *count = usrutl_descriptor(USRUTL_SUB_COUNT_WORD);
 }
 
 ORCARUTL_API void USRUTL_GETSUB(int64_t* index, int64_t* entry) {
-    usrutl_diag_enter("USRUTL_GETSUB");
+    USRUTL_DIAG_CALL("USRUTL_GETSUB");
     int64_t* w = element(USRUTL_SUB_COUNT_WORD, index);
     *entry = w ? *w : 0;
 }

@@ -31,7 +31,7 @@ extern "C" {
 // Answers the index for every kind, also one beyond the block's array (the diagnostic build
 // reports such an index).
 ORCARUTL_API int64_t USRUTL_GETVAR(const char* name, int64_t* element, int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_GETVAR");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_GETVAR", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_GETVAR", name, name_len, element, -1};
     int64_t index = 0;
     int32_t kind = 0;
@@ -46,7 +46,7 @@ ORCARUTL_API int64_t USRUTL_GETVAR(const char* name, int64_t* element, int64_t n
 
 ORCARUTL_API int64_t USRUTL_GET_REAL_PARAM(const char* name, int64_t* element, double* value,
                                            int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_GET_REAL_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_GET_REAL_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_GET_REAL_PARAM", name, name_len, element,
                                          VARTAB_TYPE_REAL};
     int64_t index = 0;
@@ -57,7 +57,7 @@ ORCARUTL_API int64_t USRUTL_GET_REAL_PARAM(const char* name, int64_t* element, d
 
 ORCARUTL_API int64_t USRUTL_GET_INT_PARAM(const char* name, int64_t* element, int64_t* value,
                                           int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_GET_INT_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_GET_INT_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_GET_INT_PARAM", name, name_len, element,
                                          VARTAB_TYPE_INTEGER};
     int64_t index = 0;
@@ -69,7 +69,7 @@ ORCARUTL_API int64_t USRUTL_GET_INT_PARAM(const char* name, int64_t* element, in
 // The text's own length is the character limit: 0 asks for the stored length only.
 ORCARUTL_API int64_t USRUTL_GET_CHAR_PARAM(const char* name, int64_t* element, char* text,
                                            int64_t* length, int64_t name_len, int64_t text_len) {
-    usrutl_diag_enter_named("USRUTL_GET_CHAR_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_GET_CHAR_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_GET_CHAR_PARAM", name, name_len, element,
                                          VARTAB_TYPE_CHAR};
     int64_t index = 0;
@@ -83,7 +83,7 @@ ORCARUTL_API int64_t USRUTL_GET_CHAR_PARAM(const char* name, int64_t* element, c
 ORCARUTL_API int64_t USRUTL_GET_HCHAR_PARAM(const char* name, int64_t* element, int64_t* words,
                                             int64_t* word_limit, int64_t* length,
                                             int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_GET_HCHAR_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_GET_HCHAR_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_GET_HCHAR_PARAM", name, name_len, element,
                                          VARTAB_TYPE_CHAR};
     int64_t index = 0;

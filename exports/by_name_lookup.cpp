@@ -8,8 +8,7 @@
 vartab_handle usrutl_current_table(void) {
     // Whatever the word holds (the sentinel, 0, -1, a released or a made-up value), only a
     // live table is ever dereferenced.
-    const vartab_handle t = static_cast<vartab_handle>(usrutl_descriptor(USRUTL_TABLE_WORD));
-    return usrutl_table_is_live(t) ? t : 0;
+    return usrutl_table_of(usrutl_descriptor(USRUTL_TABLE_WORD));
 }
 
 bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n) {

@@ -90,28 +90,31 @@ extern "C" {
 
 ORCARUTL_API int64_t USRUTL_SET_REAL_PARAM(const char* name, int64_t* element, double* value,
                                            int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_SET_REAL_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_SET_REAL_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_SET_REAL_PARAM", name, name_len, element,
                                          VARTAB_TYPE_REAL};
     const double v = *value;
     return set_named(call, &v);
 }
 
-// 99999999 stands for "no value" and is never stored; otherwise the low 32 bits are.
+// The table's Integers are 32-bit: a value outside that range is refused, never cut, and
+// 99999999 stands for "no value" and is never stored.
 ORCARUTL_API int64_t USRUTL_SET_INT_PARAM(const char* name, int64_t* element, int64_t* value,
                                           int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_SET_INT_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_SET_INT_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_SET_INT_PARAM", name, name_len, element,
                                          VARTAB_TYPE_INTEGER};
-    if (*value == VARTAB_NO_INT_VALUE) return refuse(call, USRUTL_DIAG_NO_VALUE);
-    const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(*value)));
+    if (!vartab_int_fits(*value))
+        return refuse(call, *value == VARTAB_NO_INT_VALUE ? USRUTL_DIAG_NO_VALUE
+                                                          : USRUTL_DIAG_OUT_OF_RANGE);
+    const int32_t v = static_cast<int32_t>(*value);
     return set_named(call, &v);
 }
 
 // The text up to its length or a first NUL, trailing blanks kept.
 ORCARUTL_API int64_t USRUTL_SET_CHAR_PARAM(const char* name, int64_t* element, const char* text,
                                            int64_t name_len, int64_t text_len) {
-    usrutl_diag_enter_named("USRUTL_SET_CHAR_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_SET_CHAR_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_SET_CHAR_PARAM", name, name_len, element,
                                          VARTAB_TYPE_CHAR};
     char value[USRUTL_NAME_BUFFER];
@@ -123,7 +126,7 @@ ORCARUTL_API int64_t USRUTL_SET_CHAR_PARAM(const char* name, int64_t* element, c
 // the host. A length of 0 or less names no text and answers the sentinel.
 ORCARUTL_API int64_t USRUTL_SET_HCHAR_PARAM(const char* name, int64_t* element, int64_t* words,
                                             int64_t* length, int64_t name_len) {
-    usrutl_diag_enter_named("USRUTL_SET_HCHAR_PARAM");
+    USRUTL_DIAG_NAMED_CALL("USRUTL_SET_HCHAR_PARAM", usrutl_sentinel());
     const usrutl_diag_named_call call = {"USRUTL_SET_HCHAR_PARAM", name, name_len, element,
                                          VARTAB_TYPE_CHAR};
     const int64_t len = *length;

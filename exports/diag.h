@@ -17,6 +17,7 @@ enum usrutl_diag_status {
     USRUTL_DIAG_LOOKUP,       /* the table's operation answered the message given */
     USRUTL_DIAG_BEYOND_BLOCK, /* the variable's index lies beyond the block's array */
     USRUTL_DIAG_NO_VALUE,     /* USRUTL_SET_INT_PARAM with 99999999 */
+    USRUTL_DIAG_OUT_OF_RANGE, /* USRUTL_SET_INT_PARAM with a value beyond 32 bits */
     USRUTL_DIAG_NO_TEXT,      /* USRUTL_SET_HCHAR_PARAM with a length of 0 or less */
     USRUTL_DIAG_LONG_TEXT,    /* a text of 256 characters or more */
     USRUTL_DIAG_NOT_STORED    /* the host did not store the text a set delivered */
@@ -34,9 +35,23 @@ typedef struct usrutl_diag_named_call {
 
 #if defined(ORCARUTL_DIAGNOSTIC)
 
-/* Every exported routine names itself on entry; the by-name routines through
- * usrutl_diag_enter_named, so that the indexed routines they call on their way (a write's
- * pushes into the block) are taken as part of them. */
+/* Every exported routine opens with USRUTL_DIAG_CALL (a by-name routine with
+ * USRUTL_DIAG_NAMED_CALL, so that the indexed routines it calls on its way, a write's pushes
+ * into the block, are taken as part of it). The record lives until the routine returns. A call
+ * made while a call on another thread is still inside the library overlaps it, which the
+ * contract forbids (the descriptor is one array): it prints one line naming both routines and
+ * is not run (alone is false), so the routine answers the sentinel, or, for a subroutine, does
+ * nothing. Calls of the library from inside a call on the same thread (a configuration
+ * function asking the host's counts, a value store writing the block) nest and are run. */
+struct usrutl_diag_call {
+    bool alone;
+    usrutl_diag_call(const char* routine, bool named);
+    ~usrutl_diag_call();
+    usrutl_diag_call(const usrutl_diag_call&) = delete;
+    usrutl_diag_call& operator=(const usrutl_diag_call&) = delete;
+};
+
+/* The routine names itself as entered (the guard's own step). */
 void usrutl_diag_enter(const char* routine);
 void usrutl_diag_enter_named(const char* routine);
 /* A by-name routine reports how it ended; index is the variable's index in its array when the
@@ -49,11 +64,23 @@ void usrutl_diag_index(const char* array, int64_t index, int64_t count);
 
 #else
 
-inline void usrutl_diag_enter(const char*) {}
-inline void usrutl_diag_enter_named(const char*) {}
+/* The production build neither counts nor prints: every call runs. */
+struct usrutl_diag_call {
+    static constexpr bool alone = true;
+    constexpr usrutl_diag_call(const char*, bool) {}
+};
 inline void usrutl_diag_named(const usrutl_diag_named_call*, int32_t, const char*, int64_t) {}
 inline void usrutl_diag_index(const char*, int64_t, int64_t) {}
 
 #endif
+
+/* Opens an exported routine; the arguments after the name are what it answers when its call
+ * overlaps another (none for a subroutine). */
+#define USRUTL_DIAG_CALL(routine, ...)                                                             \
+    const usrutl_diag_call usrutl_diag_call_(routine, false);                                      \
+    if (!usrutl_diag_call_.alone) return __VA_ARGS__
+#define USRUTL_DIAG_NAMED_CALL(routine, ...)                                                       \
+    const usrutl_diag_call usrutl_diag_call_(routine, true);                                       \
+    if (!usrutl_diag_call_.alone) return __VA_ARGS__
 
 #endif

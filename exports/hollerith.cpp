@@ -7,7 +7,7 @@ extern "C" {
 
 ORCARUTL_API void USRUTL_CHARTOH(const char* text, int64_t* words, int64_t* nwords,
                                  int64_t text_len) {
-    usrutl_diag_enter("USRUTL_CHARTOH");
+    USRUTL_DIAG_CALL("USRUTL_CHARTOH");
     int64_t n = *nwords;
     if (n <= 0) return;
     for (int64_t i = 0; i < n; i++)
@@ -26,7 +26,7 @@ ORCARUTL_API void USRUTL_CHARTOH(const char* text, int64_t* words, int64_t* nwor
 // last below first the host gets the count as it is, and no word of the caller's array.
 ORCARUTL_API void USRUTL_HTOCHAR(int64_t* words, int64_t* last, int64_t* first, char* text,
                                  int64_t text_len) {
-    usrutl_diag_enter("USRUTL_HTOCHAR");
+    USRUTL_DIAG_CALL("USRUTL_HTOCHAR");
     int64_t count = 0;
     int64_t* from = words;
     if (*first >= 1 && !__builtin_sub_overflow(*last, *first - 1, &count)) {

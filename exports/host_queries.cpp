@@ -93,7 +93,7 @@ extern "C" {
 
 // A block the host cannot locate answers -1 (no count) for every port code.
 ORCARUTL_API int64_t USRUTL_SYMSIZ(int64_t* block, int64_t* code) {
-    usrutl_diag_enter("USRUTL_SYMSIZ");
+    USRUTL_DIAG_CALL("USRUTL_SYMSIZ", usrutl_sentinel());
     int64_t c = *code;
     if (c == USRUTL_QUERY_PACKING) return usrutl_lowbyte();
     if (c == USRUTL_QUERY_COMPONENTS) return DMS_NCOMP[0];
@@ -112,7 +112,7 @@ ORCARUTL_API int64_t USRUTL_SYMSIZ(int64_t* block, int64_t* code) {
 }
 
 ORCARUTL_API void USRUTL_GETEXCEL(int64_t* words, int64_t* length) {
-    usrutl_diag_enter("USRUTL_GETEXCEL");
+    USRUTL_DIAG_CALL("USRUTL_GETEXCEL");
     *length = 0;
     int64_t* excel = &USRUTL_CUSRUTL[USRUTL_EXCEL_WORD - 1]; // handed to the host as it is
     if (!usrutl_names_area(*excel)) return;

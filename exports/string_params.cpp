@@ -100,13 +100,13 @@ int64_t usrutl_read_chars(const usrutl_string_area* area, char* text, int64_t li
 extern "C" {
 
 ORCARUTL_API void USRUTL_NUMSTR(int64_t* count) {
-    usrutl_diag_enter("USRUTL_NUMSTR");
+    USRUTL_DIAG_CALL("USRUTL_NUMSTR");
     *count = usrutl_descriptor(USRUTL_STRING_COUNT_WORD);
 }
 
 ORCARUTL_API void USRUTL_GETHSTR(int64_t* index, int64_t* words, int64_t* word_limit,
                                  int64_t* length) {
-    usrutl_diag_enter("USRUTL_GETHSTR");
+    USRUTL_DIAG_CALL("USRUTL_GETHSTR");
     usrutl_string_area area;
     if (!usrutl_find_string_area(*index, &area)) {
         *length = 0;
@@ -121,7 +121,7 @@ ORCARUTL_API void USRUTL_GETHSTR(int64_t* index, int64_t* words, int64_t* word_l
 
 ORCARUTL_API void USRUTL_GETCSTR(int64_t* index, char* text, int64_t* char_limit, int64_t* length,
                                  int64_t text_len) {
-    usrutl_diag_enter("USRUTL_GETCSTR");
+    USRUTL_DIAG_CALL("USRUTL_GETCSTR");
     // The character limit bounds the copy, and so does the caller's variable when its length
     // is known (above 0): a limit beyond it never writes past the text.
     usrutl_string_area area;
@@ -136,7 +136,7 @@ ORCARUTL_API void USRUTL_GETCSTR(int64_t* index, char* text, int64_t* char_limit
 }
 
 ORCARUTL_API void USRUTL_SETHSTR(int64_t* index, int64_t* words, int64_t* length) {
-    usrutl_diag_enter("USRUTL_SETHSTR");
+    USRUTL_DIAG_CALL("USRUTL_SETHSTR");
     int64_t nw = 0;
     int64_t* area = prepare_area(*index, *length, &nw);
     if (!area) return;
@@ -153,7 +153,7 @@ ORCARUTL_API void USRUTL_SETHSTR(int64_t* index, int64_t* words, int64_t* length
 
 ORCARUTL_API void USRUTL_SETCSTR(int64_t* index, const char* text, int64_t* length,
                                  int64_t text_len) {
-    usrutl_diag_enter("USRUTL_SETCSTR");
+    USRUTL_DIAG_CALL("USRUTL_SETCSTR");
     // The length argument says how many characters to store. Positions past the caller's
     // variable (when its length is known, above 0) are stored as blanks, as a character
     // variable reads beyond its end, rather than read from memory the caller does not own.
@@ -170,14 +170,14 @@ ORCARUTL_API void USRUTL_SETCSTR(int64_t* index, const char* text, int64_t* leng
 }
 
 ORCARUTL_API int32_t usrutl_get_str_len(int32_t index) {
-    usrutl_diag_enter("usrutl_get_str_len");
+    USRUTL_DIAG_CALL("usrutl_get_str_len", 0);
     int64_t idx = index, limit = 0, length = 0, unused = 0;
     USRUTL_GETHSTR(&idx, &unused, &limit, &length);
     return length > INT32_MAX ? INT32_MAX : (int32_t)length;
 }
 
 ORCARUTL_API char* usrutl_get_str(int32_t index) {
-    usrutl_diag_enter("usrutl_get_str");
+    USRUTL_DIAG_CALL("usrutl_get_str", nullptr);
     int64_t length = usrutl_get_str_len(index);
     if (length <= 0) return nullptr;
     int64_t nwords = length / 4 + 1;
@@ -199,7 +199,7 @@ ORCARUTL_API char* usrutl_get_str(int32_t index) {
 }
 
 ORCARUTL_API void usrutl_free_str(char* text) {
-    usrutl_diag_enter("usrutl_free_str");
+    USRUTL_DIAG_CALL("usrutl_free_str");
     if (text) free(text);
 }
 

@@ -1,87 +1,85 @@
-// The registry of live tables: an open-addressed hash set of handles with linear probing and
-// deletion by backward shift, so that no tombstones ever lengthen a probe.
+// The registry of live tables: an array of slots on the general-purpose heap, each holding the
+// registry handle it answers to and its table, with the free slots on a list through the array.
 #include "exports/table_registry.h"
 
 #include <stdlib.h>
 
 namespace {
 
-struct registry {
-    vartab_handle* slots; // 0 = empty
-    uint64_t mask;        // capacity - 1; the capacity is a power of two
-    uint64_t count;
+constexpr int slot_bits = 24;
+constexpr uint64_t slot_mask = (uint64_t{1} << slot_bits) - 1;
+// Serials fill the 39 bits above the slot, so the handle stays positive: a process making a
+// table every microsecond (registration takes far longer) would run out after six days.
+constexpr uint64_t last_serial = (uint64_t{1} << (63 - slot_bits)) - 1;
+constexpr uint32_t first_capacity = 64;
+constexpr uint32_t no_slot = UINT32_MAX;
+
+struct slot {
+    int64_t handle;      // 0 while the slot is free
+    vartab_handle table; // the table; for a free slot, the next free slot (no_slot: none)
 };
 
-registry live = {nullptr, 0, 0};
+struct registry {
+    slot* slots;
+    uint32_t capacity;
+    uint32_t used;      // slots ever handed out; those beyond are fresh
+    uint32_t free_head; // the free slot to serve next (no_slot: none)
+    uint64_t serial;    // the last serial handed out
+};
 
-constexpr uint64_t first_capacity = 64;
+registry live = {nullptr, 0, 0, no_slot, 0};
 
-// Fibonacci hashing: handles are addresses or serial numbers, and both spread well this way.
-uint64_t home(vartab_handle h, uint64_t mask) {
-    return (h * 0x9E3779B97F4A7C15ull >> 17) & mask;
-}
-
-void place(vartab_handle* slots, uint64_t mask, vartab_handle h) {
-    uint64_t i = home(h, mask);
-    while (slots[i] != 0)
-        i = (i + 1) & mask;
-    slots[i] = h;
-}
-
-// Doubles the table (or makes the first one); false, with the set unchanged, when the heap
-// refuses.
-bool grow() {
-    const uint64_t capacity = live.slots ? 2 * (live.mask + 1) : first_capacity;
-    vartab_handle* slots = static_cast<vartab_handle*>(calloc(capacity, sizeof *slots));
-    if (slots == nullptr) return false;
-    if (live.slots != nullptr) {
-        for (uint64_t i = 0; i <= live.mask; ++i)
-            if (live.slots[i] != 0) place(slots, capacity - 1, live.slots[i]);
-        free(live.slots);
+// A slot to hold a new table: a released one first (its memory stays warm), else a fresh one,
+// doubling the array when all are used; no_slot when the heap refuses or the slots run out.
+uint32_t take_slot() {
+    if (live.free_head != no_slot) {
+        const uint32_t s = live.free_head;
+        live.free_head = static_cast<uint32_t>(live.slots[s].table);
+        return s;
     }
-    live.slots = slots;
-    live.mask = capacity - 1;
-    return true;
-}
-
-// The slot holding h, or the empty slot where its probe ends.
-uint64_t probe(vartab_handle h) {
-    uint64_t i = home(h, live.mask);
-    while (live.slots[i] != 0 && live.slots[i] != h)
-        i = (i + 1) & live.mask;
-    return i;
+    if (live.used == live.capacity) {
+        const uint64_t capacity = live.capacity ? uint64_t{2} * live.capacity : first_capacity;
+        if (capacity > slot_mask + 1) return no_slot;
+        slot* grown = static_cast<slot*>(realloc(live.slots, capacity * sizeof(slot)));
+        if (grown == nullptr) return no_slot;
+        live.slots = grown;
+        live.capacity = static_cast<uint32_t>(capacity);
+    }
+    return live.used++;
 }
 
 } // namespace
 
-bool usrutl_table_is_live(vartab_handle table) {
-    if (table == 0 || live.slots == nullptr) return false;
-    return live.slots[probe(table)] == table;
+vartab_handle usrutl_table_of(int64_t handle) {
+    const uint64_t s = static_cast<uint64_t>(handle) & slot_mask;
+    if (handle <= 0 || s >= live.used || live.slots[s].handle != handle) return 0;
+    return live.slots[s].table;
 }
 
-bool usrutl_table_register(vartab_handle table) {
-    if (table == 0) return false;
-    if (usrutl_table_is_live(table)) return true;
-    // At most half full, so that probes stay short.
-    if ((live.slots == nullptr || 2 * (live.count + 1) > live.mask + 1) && !grow()) return false;
-    live.slots[probe(table)] = table;
-    live.count++;
-    return true;
-}
-
-void usrutl_table_unregister(vartab_handle table) {
-    if (!usrutl_table_is_live(table)) return;
-    uint64_t hole = probe(table);
-    live.slots[hole] = 0;
-    live.count--;
-    // Close the gap: a later entry of the same run moves back when its home does not lie
-    // (cyclically) between the hole and its place.
-    for (uint64_t i = (hole + 1) & live.mask; live.slots[i] != 0; i = (i + 1) & live.mask) {
-        const uint64_t want = home(live.slots[i], live.mask);
-        const bool stays = hole < i ? (want > hole && want <= i) : (want > hole || want <= i);
-        if (stays) continue;
-        live.slots[hole] = live.slots[i];
-        live.slots[i] = 0;
-        hole = i;
+int64_t usrutl_table_register(vartab_handle table, int64_t avoid) {
+    if (table == 0) return 0;
+    // The serial goes up before anything can fail, so that no value is ever answered twice.
+    uint64_t serial = ++live.serial;
+    int64_t handle = 0;
+    const uint32_t s = take_slot();
+    if (s == no_slot) return 0;
+    for (;; serial = ++live.serial) {
+        if (serial > last_serial) { // never reached in practice; the slot stays unusable
+            live.slots[s] = slot{-1, 0};
+            return 0;
+        }
+        handle = static_cast<int64_t>(serial << slot_bits | s);
+        if (handle != avoid) break;
     }
+    live.slots[s] = slot{handle, table};
+    return handle;
+}
+
+vartab_handle usrutl_table_unregister(int64_t handle) {
+    const vartab_handle table = usrutl_table_of(handle);
+    if (table == 0) return 0;
+    const uint32_t s = static_cast<uint32_t>(static_cast<uint64_t>(handle) & slot_mask);
+    live.slots[s] = slot{0, live.free_head};
+    live.free_head = s;
+    return table;
 }

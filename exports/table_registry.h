@@ -1,11 +1,16 @@
 /* The registry of live tables: the handles that USRUTL_SETCONFIG has answered and
  * USRUTL_DELCONFIG has not yet released. Every exported routine that receives a table (the
- * table argument, or descriptor word 10) asks it before the value is dereferenced, so that a
- * stale, repeated or made-up value is answered as "no table" instead of reaching freed or
- * foreign memory.
+ * table argument, or descriptor word 10) asks it for the table before anything is
+ * dereferenced, so that a stale, repeated or made-up value is answered as "no table" instead
+ * of reaching freed or foreign memory.
  *
- * It is an open-addressed hash set on the general-purpose heap: membership, insertion and
- * removal cost a constant time on average, whatever the number of live tables. */
+ * The value a host holds is not the table's memory handle but a handle of the registry: a slot
+ * number in its low 24 bits and, above them, a serial number that the process hands out once,
+ * to one table. A released slot serves a later table under a new serial, so a released value,
+ * and every stale copy of it, names no table for the rest of the process, whatever the
+ * allocator does with the table's memory. A handle is positive (never 0 or -1) and never the
+ * host's missing-value sentinel of the moment it is handed out; looking one up costs one
+ * compare, whatever the number of live tables. */
 #ifndef ORCARUTL_EXPORTS_TABLE_REGISTRY_H
 #define ORCARUTL_EXPORTS_TABLE_REGISTRY_H
 
@@ -13,11 +18,12 @@
 
 #include "vartab/vartab.h"
 
-/* 1 when the handle names a live table (0 is never one). */
-bool usrutl_table_is_live(vartab_handle table);
-/* Records a live table; false (nothing recorded) when the set cannot grow. */
-bool usrutl_table_register(vartab_handle table);
-/* Forgets a table; an unknown handle changes nothing. */
-void usrutl_table_unregister(vartab_handle table);
+/* The table a registry handle names, or 0 when it names no live table. */
+vartab_handle usrutl_table_of(int64_t handle);
+/* Records a live table and answers its new registry handle; 0 (nothing recorded) when the
+ * registry cannot grow. avoid is a value the handle must not take (the host's sentinel). */
+int64_t usrutl_table_register(vartab_handle table, int64_t avoid);
+/* Forgets the table a handle names and answers it; 0 (nothing changed) when it names none. */
+vartab_handle usrutl_table_unregister(int64_t handle);
 
 #endif

@@ -126,6 +126,47 @@ const attack attacks[] = {
          EXPECT_EQ(v, 42);
          EXPECT_EQ(USRUTL_DELCONFIG(&gone), 0); // twice: nothing is released again
      }},
+    {"a released handle names no table, even when a new table takes its slot",
+     [](Attacks* a) {
+         // The registry's slot is a handle's low 24 bits: a table made after a release takes
+         // the released slot (and, on the default allocator, often the released memory).
+         constexpr int64_t slot_of = (int64_t{1} << 24) - 1;
+         std::vector<int64_t> stale;
+         for (int64_t k = 3; k < 6; ++k) {
+             ASSERT_GT(a->registered(rows, {k, 9}), 0);
+             if (!stale.empty()) {
+                 EXPECT_EQ(a->table & slot_of, stale.back() & slot_of);
+                 EXPECT_NE(a->table, stale.back());
+             }
+             stale.push_back(a->table);
+             int64_t copy = a->table;
+             if (k < 5) {
+                 EXPECT_EQ(USRUTL_DELCONFIG(&copy), 0);
+             }
+             EXPECT_EQ(copy, stale.back()); // the caller's variable is not changed
+         }
+         const int64_t live = a->table; // K = 5: X has 5 elements, Y is real 6
+         for (size_t i = 0; i + 1 < stale.size(); ++i) {
+             int64_t old = stale[i];
+             USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = old; // a stale copy in the descriptor
+             EXPECT_EQ(Attacks::set_real("Y", 7.0), Attacks::sentinel());
+             EXPECT_EQ(Attacks::getvar("K"), Attacks::sentinel());
+             // As the table argument: a new table, not a rebuild of the live one.
+             int64_t block = 6, address = config_function_address(), version = 0;
+             int64_t ints[8] = {1, 1};
+             double reals[8] = {};
+             int64_t made = USRUTL_SETCONFIG(&old, &block, &address, &version, ints, reals);
+             EXPECT_GT(made, 0);
+             EXPECT_NE(made, live);
+             EXPECT_NE(made, old);
+             USRUTL_DELCONFIG(&made);
+             EXPECT_EQ(USRUTL_DELCONFIG(&old), 0); // released again: the live table stays
+         }
+         USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = live;
+         EXPECT_EQ(Attacks::getvar("X", 5), 5);
+         EXPECT_EQ(Attacks::set_real("Y", 7.0), 0);
+         EXPECT_EQ(Attacks::real_word(6), 7.0);
+     }},
     {"made-up values in word 10 and as the table argument",
      [](Attacks* a) {
          ASSERT_GT(a->registered(rows), 0);
@@ -223,6 +264,31 @@ const attack attacks[] = {
          }
          EXPECT_EQ(Attacks::set_int("K", 5), 0);
          EXPECT_EQ(Attacks::getvar("Y"), 6);
+     }},
+    {"an integer the table cannot hold is refused, never cut to its low 32 bits",
+     [](Attacks* a) {
+         ASSERT_GT(a->registered(rows), 0); // K = 3 dimensions X; N = 9
+         const int64_t n_held = Attacks::element(5, 2);
+         const int64_t two32 = int64_t{1} << 32;
+         for (int64_t v : {two32 + 99999999, two32 + 2, int64_t{INT32_MAX} + 1,
+                           int64_t{INT32_MIN} - 1, INT64_MIN, INT64_MAX, int64_t{99999999}}) {
+             SCOPED_TRACE(v);
+             EXPECT_EQ(Attacks::set_int("N", v), Attacks::sentinel());
+             EXPECT_EQ(Attacks::element(5, 2), n_held);
+             EXPECT_EQ(Attacks::set_int("K", v), Attacks::sentinel());
+             EXPECT_EQ(Attacks::getvar("X", 3), 3); // the table kept K's 3
+             EXPECT_EQ(Attacks::getvar("X", 4), Attacks::sentinel());
+         }
+         for (int64_t v : {int64_t{INT32_MIN}, int64_t{INT32_MAX}}) {
+             EXPECT_EQ(Attacks::set_int("N", v), 0);
+             EXPECT_EQ(Attacks::element(5, 2), v);
+         }
+         // Initial values from the host: one the table cannot hold gives the leaf no value, so
+         // K dimensions nothing (cut to 32 bits, 2^32 + 2 would have given X two elements).
+         USRUTL_DELCONFIG(&a->table);
+         ASSERT_GT(a->registered(rows, {two32 + 2, 9}), 0);
+         EXPECT_EQ(Attacks::getvar("X", 1), Attacks::sentinel());
+         EXPECT_EQ(Attacks::getvar("Y"), 1);
      }},
     {"an initial value or a host count past the element cap fails the registration",
      [](Attacks* a) {

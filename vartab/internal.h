@@ -8,6 +8,26 @@
 
 namespace vartab_detail {
 
+// The tree nodes of every table of the process, and the most that they may hold together
+// (element_budget.cpp): a build that would pass the budget is refused as one that would pass
+// VARTAB_MAX_ELEMENTS.
+extern int64_t live_nodes;
+extern int64_t element_budget;
+// Takes the budget from the environment (VARTAB_ELEMENT_BUDGET_VARIABLE) again, or its default.
+void read_element_budget();
+
+// Every node block is had and released through these, which keep live_nodes.
+inline vartab_handle node_alloc() {
+    const vartab_handle h = hook_alloc(static_cast<int32_t>(sizeof(var_node)));
+    if (h != 0) ++live_nodes;
+    return h;
+}
+inline void node_release(vartab_handle h) {
+    if (h == 0) return;
+    hook_free(h, static_cast<int32_t>(sizeof(var_node)));
+    --live_nodes;
+}
+
 // The handles a table's row array holds: its recorded capacity (a record that has none, as
 // before capacities were kept, holds row_count handles, one after its last row went); 0 while
 // there is no array.
@@ -55,6 +75,41 @@ int32_t fill_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_
 // what it had made) or VARTAB_BUILD_REFUSED.
 int32_t resize_counted_arrays(vartab_handle table, const vartab_handle* arrays,
                               const int32_t* positions, int32_t n, int32_t count, int64_t nodes);
+
+struct row_positions;
+// vartab_build_tree of the whole tree (start 0), whose nodes may pass the process's budget by
+// allowance: the nodes of a tree that the caller releases once the build has succeeded. ids, when
+// given, are the row positions of the table's rows for the build to use and release.
+int32_t build_whole_tree(vartab_handle table, value_cursor* cursor, int64_t allowance,
+                         row_positions* ids);
+
+// The host's answers that a count of a new tree had, the first one for each code
+// (tree_precount.cpp).
+struct host_memo {
+    struct entry {
+        int32_t code;
+        int32_t count; // the answer, below 0 taken as 0
+        bool served;   // the build has had it
+    };
+    int_map index; // code -> entry
+    entry* entries = nullptr;
+    int32_t n = 0, cap = 0;
+};
+// The nodes, the root included, that a build of the whole tree under a new root would make with
+// the cursor's initial values (vartab_build_tree from the root), counted without making any;
+// the count stops as soon as it would pass limit. Answers the count, VARTAB_BUILD_REFUSED when
+// it would pass limit or meets a row too deep, or -1 when work memory ran out (no count). The
+// memo gets the host's answers, ids the row positions it looked up (row_positions_of the
+// table); the caller releases both.
+int64_t precount_tree(vartab_handle table, const value_cursor* cursor, int64_t limit,
+                      host_memo* memo, row_positions* ids);
+void host_memo_release(host_memo* memo);
+// The whole build of vartab_rebuild: the new tree counted first and refused, before a node of
+// it is made, when it would pass VARTAB_MAX_ELEMENTS or the process's budget (old: the tree it
+// replaces), then built under the new root, the host's first answers replayed from the count.
+// Answers as vartab_build_tree (-1 also when the count's work memory cannot be had); nothing is
+// built when it answers VARTAB_BUILD_REFUSED or -1 before building.
+int32_t count_and_build_tree(vartab_handle table, value_cursor* cursor, vartab_handle old);
 
 // vartab_count_slots without any note in the table's derived state (the synchronisation's own).
 void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work);

@@ -22,20 +22,22 @@ namespace {
 // arrays below it takes the plain road.
 constexpr int32_t max_asked = 64;
 
-// The answers a rebuild replays while it runs (only then is the size query replaced).
+// The answers one set has had from the host, which its rebuild replays. It lives on the set's
+// stack; the size query that the rebuild puts in force (a hook takes no context) finds it
+// through the thread's pointer, which is null while no rebuild replays on the thread.
 struct replay_state {
     int32_t codes[max_asked];
     int32_t answers[max_asked];
     int32_t n, used;
     vartab_size_query_fn host;
 };
-replay_state replay;
+thread_local replay_state* replaying = nullptr;
 
 int32_t replaying_query(int32_t table_id, int32_t code) {
-    if (replay.used < replay.n && replay.codes[replay.used] == code)
-        return replay.answers[replay.used++];
-    replay.used = replay.n; // a question asked otherwise than before: the host answers from now
-    return replay.host(table_id, code);
+    replay_state* r = replaying;
+    if (r->used < r->n && r->codes[r->used] == code) return r->answers[r->used++];
+    r->used = r->n; // a question asked otherwise than before: the host answers from now
+    return r->host(table_id, code);
 }
 
 // The first of the host-counted arrays (in pre-order) whose entry lies at or after pre.
@@ -154,14 +156,14 @@ bool find_dependents(vartab_handle table, vartab_handle leaf, dependents* d) {
 }
 
 // The rebuild of the plain road, with the answers the host already gave replayed.
-int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf) {
-    replay.used = 0;
-    replay.host = vartab_hooks()->size_query;
+int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf, replay_state* replay) {
+    replay->used = 0;
+    replay->host = vartab_hooks()->size_query;
+    replaying = replay;
     replace_size_query(replaying_query);
     const int32_t built = vartab_build_tree(table, node_of(leaf)->parent, nullptr);
-    replace_size_query(replay.host);
-    replay.host = nullptr;
-    replay.n = replay.used = 0;
+    replace_size_query(replay->host);
+    replaying = nullptr;
     if (built == VARTAB_BUILD_REFUSED) return built; // the caller undoes it, as the plain road
     const int32_t synced = vartab_sync_slots(table);
     return built == 0 && synced == 0 ? 0 : -1;
@@ -174,7 +176,8 @@ namespace vartab_detail {
 bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_t j, int32_t v,
                                  int32_t* result, bool* rebuilt) {
     *rebuilt = false;
-    if (!indexed_mode() || replay.host != nullptr) return false;
+    // A set that a replayed rebuild's host answer makes takes the plain road.
+    if (!indexed_mode() || replaying != nullptr) return false;
     acknowledge_marks(table);
     if (!tree_as_built(table)) return false;
     const var_table* t = table_of(table);
@@ -219,6 +222,7 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     w->u.leaf.has_value = 1;
     const int32_t table_id = t->table_id;
     const uint64_t shape = t->shape_gen;
+    replay_state replay;
     replay.n = 0;
     bool same = true;
     for (int32_t i = first; i < end && same; ++i) {
@@ -239,11 +243,10 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
         if (count != index_entry(ix, array)->elements_n) same = false;
     }
     if (!same) {
-        *result = rebuild_replaying(table, leaf);
+        *result = rebuild_replaying(table, leaf, &replay);
         *rebuilt = true;
         return true;
     }
-    replay.n = 0;
     if (d.n > 0) {
         // The arrays of the new count alone are rebuilt; then the synchronisation of the plain
         // road.

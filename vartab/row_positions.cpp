@@ -53,6 +53,13 @@ bool make_map(row_positions* p) {
 } // namespace
 
 int32_t row_position_by_id(row_positions* p, int32_t id) {
+    // Ids are unique within a table and, in a table as registration makes it, equal to the
+    // positions: the row at the id's position is then the one, without a map.
+    const var_table* t = table_of(p->table);
+    if (t != nullptr && id >= 0 && id < t->row_count) {
+        const var_row* r = row_of(row_at(t, id));
+        if (r != nullptr && r->id == id) return id;
+    }
     if (!p->made && !p->map.failed && p->lookups++ > 0) {
         p->made = make_map(p);
         if (!p->made) {

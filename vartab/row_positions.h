@@ -1,5 +1,7 @@
 // Row positions by row id for a pass over rows that do not change meanwhile (a tree build, the
-// writer, a form check): the first lookup scans as vartab_row_position does, the second makes a
+// writer, a form check): an id whose position holds the row of that id answers at once (ids are
+// unique, and a registered table's ids are its positions); otherwise the first lookup scans as
+// vartab_row_position does, the second makes a
 // map of every id's first position in one pass, and the later ones cost one probe. Tables of up
 // to scan_only_rows rows are only scanned, which costs them no allocation; a map that cannot be
 // had leaves every lookup to the scan, so every answer is the scan's.

@@ -166,7 +166,7 @@ int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     table_of(table)->root = root;
     table_shape_changed(table);
     note_counted(table); // the new root's counters are the table's own
-    const int32_t built = vartab_build_tree(table, 0, cursor);
+    const int32_t built = count_and_build_tree(table, cursor, old);
     if (built != 0) {
         // The old tree and slots stay as they were, untouched.
         var_table* tw = table_of(table);

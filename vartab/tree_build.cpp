@@ -19,26 +19,36 @@ namespace {
 // What one build carries: the table, its count table and cursor, the row positions by id that
 // the arrays dimensioned by Integer rows look up, and its budget: the nodes of the table's tree,
 // counted when the build starts (before any chain is detached), against VARTAB_MAX_ELEMENTS,
-// and whether a limit of a tree refused the build.
+// the nodes by which the process's live nodes may pass its budget meanwhile (those of a tree
+// released once the build has succeeded), and whether a limit of a tree refused the build.
 struct build_ctx {
     vartab_handle table;
     int32_t* count_table;
     value_cursor* cursor;
     row_positions ids;
     int64_t nodes;
+    int64_t allowance;
     int32_t refused;
 };
 
-build_ctx ctx_of(vartab_handle table, int32_t* count_table, value_cursor* cursor) {
+build_ctx ctx_of(vartab_handle table, int32_t* count_table, value_cursor* cursor,
+                 int64_t allowance) {
     const var_table* t = table_of(table);
     const int64_t nodes = t != nullptr ? vartab_node_count(t->root) : 0;
-    return build_ctx{table, count_table, cursor, row_positions_of(table), nodes, 0};
+    return build_ctx{table, count_table, cursor, row_positions_of(table), nodes, allowance, 0};
+}
+
+// The nodes the build may still make: within the table's cap and the process's budget.
+int64_t room(const build_ctx* c) {
+    const int64_t in_table = VARTAB_MAX_ELEMENTS - c->nodes;
+    const int64_t in_process = element_budget + c->allowance - live_nodes;
+    return in_table < in_process ? in_table : in_process;
 }
 
 // Takes room for count new nodes; false, marking the build refused, when the tree would then
-// hold more than VARTAB_MAX_ELEMENTS nodes.
+// hold more than VARTAB_MAX_ELEMENTS nodes or the process more than its budget.
 bool budget_take(build_ctx* c, int64_t count) {
-    if (count > VARTAB_MAX_ELEMENTS - c->nodes) {
+    if (count > room(c)) {
         c->refused = 1;
         return false;
     }
@@ -55,7 +65,9 @@ vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle pare
                              vartab_handle existing, int32_t row_position);
 int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int32_t p);
 int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
-                   int32_t* refused);
+                   int64_t allowance, row_positions* ids, int32_t* refused);
+int32_t build_whole_tree_from(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                              int64_t allowance, row_positions* ids);
 
 // Count tables up to this many rows live on the stack; larger ones on the work heap.
 constexpr int32_t stack_count_entries = 128;
@@ -63,10 +75,11 @@ constexpr int32_t stack_count_entries = 128;
 // Takes a value leaf's initial value from the cursor, in slot order.
 void take_initial_value(var_node* n, value_cursor* c) {
     if (n->u.leaf.kind == VARTAB_TYPE_INTEGER && c->int_values != nullptr) {
+        // A value the leaf cannot hold exactly is refused as no value, never cut to 32 bits.
         const int64_t v = c->int_values[c->int_pos++];
-        if (v != VARTAB_NO_INT_VALUE) {
+        if (vartab_int_fits(v)) {
             n->u.leaf.has_value = 1;
-            n->u.leaf.value.i32 = static_cast<int32_t>(static_cast<uint64_t>(v) & 0xffffffffu);
+            n->u.leaf.value.i32 = static_cast<int32_t>(v);
         }
     } else if (n->u.leaf.kind == VARTAB_TYPE_REAL && c->real_values != nullptr) {
         n->u.leaf.has_value = 1;
@@ -112,7 +125,7 @@ int32_t build_elements(build_ctx* c, vartab_handle node, vartab_handle row, int3
         int64_t have = 0;
         for (vartab_handle e = node_of(node)->first_child; e != 0 && have < n; e = node_of(e)->next)
             ++have;
-        if (n - have > VARTAB_MAX_ELEMENTS - c->nodes) {
+        if (n - have > room(c)) {
             c->refused = 1;
             return -1;
         }
@@ -227,9 +240,18 @@ int32_t row_of_node(vartab_handle table, vartab_handle node) {
 extern "C" {
 
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
+    return build_whole_tree_from(table, start, cursor, 0, nullptr);
+}
+
+} // extern "C"
+
+namespace {
+
+int32_t build_whole_tree_from(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                              int64_t allowance, row_positions* ids) {
     table_shape_changed(table);
     int32_t refused = 0;
-    const int32_t result = build_tree(table, start, cursor, &refused);
+    const int32_t result = build_tree(table, start, cursor, allowance, ids, &refused);
     table_shape_changed(table);
     const var_table* t = table_of(table);
     if (t == nullptr) return result;
@@ -241,14 +263,19 @@ int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor
     return refused ? VARTAB_BUILD_REFUSED : result;
 }
 
-} // extern "C"
+} // namespace
 
 namespace vartab_detail {
+
+int32_t build_whole_tree(vartab_handle table, value_cursor* cursor, int64_t allowance,
+                         row_positions* ids) {
+    return build_whole_tree_from(table, 0, cursor, allowance, ids);
+}
 
 int32_t resize_counted_arrays(vartab_handle table, const vartab_handle* arrays,
                               const int32_t* positions, int32_t n, int32_t count, int64_t nodes) {
     table_shape_changed(table);
-    build_ctx c = {table, nullptr, nullptr, row_positions{}, nodes, 0};
+    build_ctx c = {table, nullptr, nullptr, row_positions{}, nodes, 0, 0};
     // Their elements ask no count: neither row positions nor a count table are needed.
     int32_t result = 0;
     for (int32_t i = 0; i < n && result == 0; ++i) {
@@ -272,7 +299,7 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
                                     vartab_handle existing, int32_t* count_table,
                                     value_cursor* cursor, int32_t row_position) {
     table_shape_changed(table);
-    build_ctx c = ctx_of(table, count_table, cursor);
+    build_ctx c = ctx_of(table, count_table, cursor, 0);
     const vartab_handle node = build_variable(&c, row, parent, existing, row_position);
     row_positions_release(&c.ids);
     table_shape_changed(table);
@@ -283,7 +310,7 @@ vartab_handle vartab_build_variable(vartab_handle table, vartab_handle row, vart
 int32_t vartab_build_children(vartab_handle table, vartab_handle node, vartab_handle row,
                               int32_t* count_table, value_cursor* cursor) {
     table_shape_changed(table);
-    build_ctx c = ctx_of(table, count_table, cursor);
+    build_ctx c = ctx_of(table, count_table, cursor, 0);
     const int32_t p =
         row != 0 && row_of(row) != nullptr ? vartab_row_position(table, row_of(row)->id) : -1;
     const int32_t result = row != 0 && p < 0 ? 0 : build_children(&c, node, row, p);
@@ -390,7 +417,7 @@ int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int3
 }
 
 int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
-                   int32_t* refused) {
+                   int64_t allowance, row_positions* ids, int32_t* refused) {
     if (cursor != nullptr) {
         cursor->int_pos = 0;
         cursor->real_pos = 0;
@@ -411,7 +438,11 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
         count_table[i] = -1;
 
     int32_t result = 0;
-    build_ctx c = ctx_of(table, count_table, cursor);
+    build_ctx c = ctx_of(table, count_table, cursor, allowance);
+    if (ids != nullptr) { // the caller's, made for these rows already
+        c.ids = *ids;
+        *ids = row_positions{};
+    }
     vartab_handle node = start;
     if (node != 0 && node_of(node)->dim_code == VARTAB_ELEMENT_NODE) node = node_of(node)->parent;
     if (node != 0 && node_of(node)->parent != 0) {

@@ -15,7 +15,7 @@ void free_node(vartab_handle h) {
         (n->is_value && n->u.leaf.kind == VARTAB_TYPE_CHAR) ? n->u.leaf.value.text : 0;
     if (name) hook_free(name, text_block_size(name));
     if (text) hook_free(text, text_block_size(text));
-    hook_free(h, static_cast<int32_t>(sizeof(var_node)));
+    node_release(h);
 }
 
 } // namespace

@@ -9,8 +9,6 @@ using namespace vartab_detail;
 
 namespace {
 
-constexpr int32_t node_size = static_cast<int32_t>(sizeof(var_node));
-
 // The index in decimal and a NUL (at most 12 bytes), as "%d" writes it: elements are named as
 // they are made, where a formatted print would cost the most of making a node.
 void decimal_text(int32_t index, char* out) {
@@ -50,10 +48,10 @@ int32_t node_fits_row(const var_node* n, const var_row* r) {
 }
 
 vartab_handle new_root() {
-    const vartab_handle root = hook_alloc(node_size);
+    const vartab_handle root = node_alloc();
     if (root == 0) return 0;
     if (init_structure(root, VARTAB_ROOT_NAME, VARTAB_DIM_SCALAR, 0) != 0) {
-        hook_free(root, node_size);
+        node_release(root);
         return 0;
     }
     return root;
@@ -101,11 +99,11 @@ vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t i
         dim_code = VARTAB_ELEMENT_NODE;
     }
 
-    vartab_handle node = hook_alloc(node_size);
+    vartab_handle node = node_alloc();
     if (node == 0) return 0;
     if (type == VARTAB_TYPE_STRUCT || (index == -1 && dimension != VARTAB_DIM_SCALAR)) {
         if (init_structure(node, name, dim_code, parent) != 0) {
-            hook_free(node, node_size);
+            node_release(node);
             return 0;
         }
         return node;
@@ -113,7 +111,7 @@ vartab_handle new_node_of_row(vartab_handle row, vartab_handle parent, int32_t i
 
     std::memset(node_of(node), 0, sizeof(var_node));
     if (fill_leaf(node, name, dim_code, type, io, parent) != 0) {
-        hook_free(node, node_size);
+        node_release(node);
         return 0;
     }
     return node;

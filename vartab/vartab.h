@@ -100,6 +100,12 @@ enum {
     VARTAB_NO_CODE = -1000
 };
 
+/* 1 when a 64-bit integer is a value an Integer variable holds exactly: within the 32-bit
+ * signed range of its field and not VARTAB_NO_INT_VALUE, which stands for no value. */
+static inline int vartab_int_fits(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX && v != VARTAB_NO_INT_VALUE;
+}
+
 typedef struct vartab_code_text {
     int32_t code;
     const char* text;
@@ -217,6 +223,12 @@ typedef struct value_cursor {
  * from the root then holds at most 2 * VARTAB_MAX_DEPTH + 1 names, within
  * VARTAB_MAX_WAY_NAMES). A build that would pass either answers VARTAB_BUILD_REFUSED. */
 #define VARTAB_MAX_ELEMENTS 10000000
+/* The nodes all live tables of the process may hold together: by default twice the cap of one
+ * table, or the whole number (1 to 2^48) that this environment variable holds when a table is
+ * built from a new root (registration). A build that would pass it is refused as one that would
+ * pass VARTAB_MAX_ELEMENTS. */
+#define VARTAB_DEFAULT_ELEMENT_BUDGET (2 * (int64_t)VARTAB_MAX_ELEMENTS)
+#define VARTAB_ELEMENT_BUDGET_VARIABLE "ORCARUTL_ELEMENT_BUDGET"
 #define VARTAB_MAX_DEPTH 48
 #define VARTAB_BUILD_REFUSED (-2)
 

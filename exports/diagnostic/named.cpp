@@ -47,8 +47,7 @@ void usrutl_diag_named(const usrutl_diag_named_call* call, int32_t status, const
         break;
     case USRUTL_DIAG_BEYOND_BLOCK: {
         int32_t kind = call->kind;
-        if (kind < 0 && named && (node = diag_find(table, text)) != 0)
-            kind = diag_leaf_kind(node);
+        if (kind < 0 && named && (node = diag_find(table, text)) != 0) kind = diag_leaf_kind(node);
         const int64_t count = usrutl_descriptor(usrutl_count_word(kind));
         diag_line_add(&line, "index %lld is beyond the block's %s array (%lld elements)",
                       static_cast<long long>(index), block_array_text(kind),

@@ -115,8 +115,19 @@ void add_not_found(diag_line* line, vartab_handle table, const char* name) {
                       lower ? "is in lower case" : "", upper);
         return;
     }
+    const var_table* t = table_of(table);
+    for (int32_t i = 0; t != nullptr && i < t->row_count; i++) {
+        const var_row* r = row_of(row_at(t, i));
+        if (r != nullptr && strcmp(name_of_row(r).text, name) == 0) {
+            diag_line_add(line,
+                          "%s is declared (row %d) but not in the layout: an array around it has "
+                          "no elements, or the row is not built",
+                          name, i + 1);
+            return;
+        }
+    }
     diag_line_add(line, "no variable of that name");
-    add_nearest(line, table_of(table), upper);
+    add_nearest(line, t, upper);
 }
 
 // A name that is found but whose reference does not resolve: its element number.
@@ -126,8 +137,8 @@ void add_unresolved(diag_line* line, const char* name, vartab_handle node, int32
         diag_line_add(line, "%s lies in %d arrays; a by-name routine carries one element number",
                       name, w.arrays);
     else if (w.arrays == 1 && element > w.outer_count)
-        diag_line_add(line, "element %d is beyond the array %s (%d elements)", element,
-                      static_cast<const char*>(deref(node_of(w.outer)->name)), w.outer_count);
+        diag_add_beyond(line, element, static_cast<const char*>(deref(node_of(w.outer)->name)),
+                        w.outer_count);
     else
         diag_line_add(line, "%s cannot be reached with element %d", name, element);
 }
@@ -146,6 +157,8 @@ void add_lookup_failure(diag_line* line, vartab_handle table, const char* routin
         const int32_t found = diag_leaf_kind(node);
         diag_line_add(line, "%s is %s %s variable, not %s; use %s", text, article(found),
                       kind_text(found), kind_text(kind), routine_for(routine, found));
+    } else if (is_array(node_of(node)) && node_of(node)->first_child == 0) {
+        add_unresolved(line, text, node, element); // an array of no elements
     } else if (vartab_message_outcome(message) == VARTAB_OUTCOME_STRUCTURE) {
         diag_line_add(line, "%s is a structure; name one of its members", text);
     } else if (vartab_message_outcome(message) == VARTAB_OUTCOME_OUT_OF_MEMORY) {
@@ -185,6 +198,10 @@ vartab_handle diag_find(vartab_handle table, const char* name) {
     return t == nullptr || t->root == 0 ? 0 : vartab_find_node(t->root, name);
 }
 
+void diag_add_beyond(diag_line* line, int32_t element, const char* array, int32_t count) {
+    diag_line_add(line, "element %d is beyond the array %s (%d elements)", element, array, count);
+}
+
 int32_t diag_add_table_reason(diag_line* line, vartab_handle table, const char* routine,
                               int32_t kind, int32_t status, const char* message, const char* name,
                               int32_t element) {
@@ -200,6 +217,10 @@ int32_t diag_add_table_reason(diag_line* line, vartab_handle table, const char* 
         return 1;
     case USRUTL_DIAG_NO_VALUE:
         diag_line_add(line, "99999999 stands for no value and is not stored");
+        return 1;
+    case USRUTL_DIAG_OUT_OF_RANGE:
+        diag_line_add(line, "the value lies outside -2147483648..2147483647, what an Integer "
+                            "holds, and is not stored");
         return 1;
     case USRUTL_DIAG_NO_TEXT:
         diag_line_add(line, "a length of 0 or less names no text");

@@ -36,6 +36,7 @@ vartab_handle diag_find(vartab_handle table, const char* name);
  *   USRUTL_DIAG_LONG_NAME    a name of 256 characters or more;
  *   USRUTL_DIAG_LOOKUP       the table's operation answered the message;
  *   USRUTL_DIAG_NO_VALUE     USRUTL_SET_INT_PARAM with 99999999;
+ *   USRUTL_DIAG_OUT_OF_RANGE USRUTL_SET_INT_PARAM with a value an Integer cannot hold;
  *   USRUTL_DIAG_NO_TEXT      USRUTL_SET_HCHAR_PARAM with a length of 0 or less;
  *   USRUTL_DIAG_LONG_TEXT    a text of 256 characters or more.
  * The name is NUL-terminated, as the routine copied it. Answers 0, appending nothing, for any
@@ -43,5 +44,8 @@ vartab_handle diag_find(vartab_handle table, const char* name);
 int32_t diag_add_table_reason(diag_line* line, vartab_handle table, const char* routine,
                               int32_t kind, int32_t status, const char* message, const char* name,
                               int32_t element);
+
+/* Appends that the element number is beyond the array of that name and number of elements. */
+void diag_add_beyond(diag_line* line, int32_t element, const char* array, int32_t count);
 
 #endif

@@ -93,9 +93,10 @@ ORCARUTL_API void USRUTL_GETEXCEL(int64_t* words, int64_t* length);
 /* A configuration function: sets *nvars on every call; irow 0 answers the version, irow 1..nvars
  * answers column icol (1..8) of that row. */
 typedef int64_t (*usrutl_config_function)(int64_t* nvars, int64_t* icol, int64_t* irow);
-/* table 0 creates a table from the function whose entry address *function holds; otherwise the
- * given table is rebuilt. Answers the table's memory handle, -1 on a version mismatch, 0 when
- * the table cannot be created. int_values and real_values hold the initial values of the
+/* A table value that names no live table (0 among them) creates a table from the function whose
+ * entry address *function holds; a live table is rebuilt. Answers the table's handle (positive;
+ * it names this table for the life of the process, and no table once released), -1 on a
+ * version mismatch, 0 when the table cannot be created. int_values and real_values hold the initial values of the
  * integer and real leaves in slot order (99999999: no value), one entry per leaf at least. */
 ORCARUTL_API int64_t USRUTL_SETCONFIG(int64_t* table, int64_t* block, int64_t* function,
                                       int64_t* expected_version, int64_t* int_values,

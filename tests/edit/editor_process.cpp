@@ -22,6 +22,7 @@ editor_process::~editor_process() {
 
 bool editor_process::start(const std::string& tool, const std::string& dir,
                            std::vector<std::string> args) {
+    out.clear();
     int out_pipe[2];
     if (pipe(out_pipe) != 0) return false;
     err_path = dir + "/editor.err";

@@ -5,7 +5,9 @@
 #include <boost/beast/http.hpp>
 #include <utility> // before Boost.Asio: its awaitable.hpp uses std::exchange without it
 
+#include <atomic>
 #include <cctype>
+#include <thread>
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -61,4 +63,83 @@ http_reply http_send(uint16_t port, const std::string& method, const std::string
     }
     out.body = res.body();
     return out;
+}
+
+struct slow_clients::impl {
+    net::io_context io;
+    std::vector<std::unique_ptr<net::ip::tcp::socket>> sockets;
+    std::vector<size_t> sent;
+    std::string text;
+    std::chrono::milliseconds interval{1000};
+    net::steady_timer timer{io};
+    std::atomic<int> connected{0}, closed{0};
+    std::vector<bool> open;
+    std::thread thread;
+
+    // One byte to every open connection, then the next tick; a connection the server closed
+    // is seen by a failed write (or, with nothing to send, a read that ends).
+    void tick() {
+        for (size_t i = 0; i < sockets.size(); i++) {
+            if (!open[i]) continue;
+            beast::error_code ec;
+            if (!text.empty()) {
+                const char byte = text[sent[i] % text.size()];
+                sockets[i]->write_some(net::buffer(&byte, 1), ec);
+                sent[i]++;
+            } else {
+                sockets[i]->non_blocking(true, ec);
+                char byte;
+                const size_t n = sockets[i]->read_some(net::buffer(&byte, 1), ec);
+                if (ec == net::error::would_block)
+                    ec = {};
+                else if (!ec && n == 0)
+                    ec = net::error::eof;
+            }
+            if (ec) {
+                open[i] = false;
+                closed++;
+            }
+        }
+        timer.expires_after(interval);
+        timer.async_wait([this](beast::error_code ec) {
+            if (!ec) tick();
+        });
+    }
+};
+
+slow_clients::slow_clients(uint16_t port, int count, std::string text,
+                           std::chrono::milliseconds interval)
+    : impl_(std::make_unique<impl>()) {
+    impl_->text = std::move(text);
+    impl_->interval = interval;
+    for (int i = 0; i < count; i++) {
+        auto s = std::make_unique<net::ip::tcp::socket>(impl_->io);
+        beast::error_code ec;
+        s->connect(net::ip::tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port), ec);
+        if (ec) continue;
+        impl_->connected++;
+        impl_->sockets.push_back(std::move(s));
+        impl_->sent.push_back(0);
+        impl_->open.push_back(true);
+    }
+    impl_->thread = std::thread([this] {
+        impl_->tick();
+        impl_->io.run();
+    });
+}
+
+slow_clients::~slow_clients() {
+    net::post(impl_->io, [this] {
+        impl_->timer.cancel();
+        impl_->io.stop();
+    });
+    impl_->thread.join();
+}
+
+int slow_clients::connected() const {
+    return impl_->connected;
+}
+
+int slow_clients::closed() const {
+    return impl_->closed;
 }

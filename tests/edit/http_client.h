@@ -4,8 +4,10 @@
 #ifndef ORCARUTL_TESTS_EDIT_HTTP_CLIENT_H
 #define ORCARUTL_TESTS_EDIT_HTTP_CLIENT_H
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,5 +26,23 @@ struct http_reply {
 http_reply http_send(uint16_t port, const std::string& method, const std::string& target,
                      const http_headers& headers = {}, const std::string& body = "",
                      int timeout_ms = 30000);
+
+// Clients that hold connections to 127.0.0.1:PORT: each sends the text one byte at a time, one
+// byte every interval (none at all for an empty text), on a thread of their own, until they are
+// stopped or the server closes their connection.
+class slow_clients {
+  public:
+    slow_clients(uint16_t port, int count, std::string text, std::chrono::milliseconds interval);
+    ~slow_clients(); // stops them
+    slow_clients(const slow_clients&) = delete;
+    slow_clients& operator=(const slow_clients&) = delete;
+    // How many connected, and how many the server has closed so far.
+    int connected() const;
+    int closed() const;
+
+  private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
 
 #endif

@@ -1,6 +1,7 @@
 // The source that the writer makes is a working configuration function: compiled by gfortran
 // and registered by USRUTL_SETCONFIG, it gives a table whose rows are the written table's.
 #include "authoring/authoring.h"
+#include "exports/table_registry.h"
 #include "platform/shared_library.h"
 #include "tests/authoring_fixture.h"
 #include "tests/support/checking_alloc.h"
@@ -82,7 +83,8 @@ class SourceRoundTrip : public ::testing::Test {
     // Row by row: the name, codes and depth; a dimension that names a row names the row at the
     // same position (the registered table's ids are its positions).
     static void expect_same_rows(vartab_handle written, int64_t loaded) {
-        const vartab_handle l = static_cast<vartab_handle>(loaded);
+        const vartab_handle l = usrutl_table_of(loaded); // the host holds the registry's handle
+        ASSERT_NE(l, 0u);
         ASSERT_EQ(vartab_row_count(l), vartab_row_count(written));
         for (int32_t i = 0; i < vartab_row_count(written); ++i) {
             SCOPED_TRACE(i);
@@ -124,7 +126,7 @@ TEST_F(SourceRoundTrip, AWrittenTableRegistersWithTheSameRows) {
     const int64_t loaded = write_compile_register(t, "rtsmall");
     ASSERT_GT(loaded, 0);
     expect_same_rows(t, loaded);
-    EXPECT_EQ(vartab_kind_count(static_cast<vartab_handle>(loaded), 1), 4); // FEED, XCOMP(3)
+    EXPECT_EQ(vartab_kind_count(usrutl_table_of(loaded), 1), 4); // FEED, XCOMP(3)
 }
 
 // More rows than fixed-form source allows continuation lines of one statement in the strictest

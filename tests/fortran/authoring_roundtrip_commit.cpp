@@ -1,6 +1,7 @@
 // Committing an edited table onto a table that USRUTL_SETCONFIG registered for the current block
 // of the stand-in host: the host keeps its table handle and hears exactly what changed.
 #include "authoring/authoring.h"
+#include "exports/table_registry.h"
 #include "tests/authoring_fixture.h"
 #include "tests/authoring_host_calls.h"
 #include "tests/support/checking_alloc.h"
@@ -76,9 +77,11 @@ TEST_P(CommitOntoRegistered, TheHostKeepsItsTableAndHearsOnlyWhatChanged) {
     table = USRUTL_SETCONFIG(&zero, &block, &address, &zero, ints, reals);
     ASSERT_GT(table, 0);
     USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
+    const vartab_handle live = usrutl_table_of(table); // the host holds the registry's handle
+    ASSERT_NE(live, 0u);
     const int32_t first = 1;
-    ASSERT_EQ(vartab_set_by_name_one_based(table, "C1", &first, 1, "AB"), nullptr);
-    ASSERT_EQ(vartab_set_by_name_one_based(table, "C2", &first, 1, "CD"), nullptr);
+    ASSERT_EQ(vartab_set_by_name_one_based(live, "C1", &first, 1, "AB"), nullptr);
+    ASSERT_EQ(vartab_set_by_name_one_based(live, "C2", &first, 1, "CD"), nullptr);
     const int64_t c1_area = element(1, 1);
     ASSERT_NE(c1_area, sentinel());
 
@@ -91,13 +94,13 @@ TEST_P(CommitOntoRegistered, TheHostKeepsItsTableAndHearsOnlyWhatChanged) {
     table_of(edited)->version = 777;
     std::strcpy(table_of(edited)->function_name, "MODEL");
     const vartab_handle new_rows = table_of(edited)->rows;
-    const vartab_handle root = table_of(table)->root;
+    const vartab_handle root = table_of(live)->root;
 
-    EXPECT_EQ(vartab_commit(table, edited), VARTAB_COMMITTED);
+    EXPECT_EQ(vartab_commit(live, edited), VARTAB_COMMITTED);
     const int32_t id = static_cast<int32_t>(block_id);
     EXPECT_EQ(host_calls(), (lines{store_null(id, -1, 0), notice(id, 1, 3), store_null(id, 1, 2),
                                    notice(id, 2, 1), store_null(id, 2, 1)}));
-    const var_table* t = table_of(table);
+    const var_table* t = table_of(live);
     EXPECT_EQ(t->root, root);
     EXPECT_EQ(t->rows, new_rows);
     EXPECT_EQ(t->row_count, 4);
@@ -136,16 +139,17 @@ TEST_P(CommitOntoRegistered, AFailingFormLeavesTheBlockAlone) {
     table = USRUTL_SETCONFIG(&zero, &block, &address, &zero, ints, reals);
     ASSERT_GT(table, 0);
     USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
+    const vartab_handle live = usrutl_table_of(table);
     standin_set_string(USRUTL_CUSRUTL, 1, "KEEP", 4);
     const int64_t area = element(1, 1);
     const std::vector<int64_t> reals_before = {element(7, 1), element(7, 2)};
 
     record_block_stores();
     authoring_test::table_guard edited{make_table({{"A", 1, -1, 0, 1}, {"1BAD", 1, -1, 0, 1}})};
-    const var_table before = *table_of(table);
-    EXPECT_EQ(vartab_commit(table, edited.t), VARTAB_NOT_COMMITTED);
+    const var_table before = *table_of(live);
+    EXPECT_EQ(vartab_commit(live, edited.t), VARTAB_NOT_COMMITTED);
     EXPECT_EQ(host_calls(), (lines{store_null(7, -1, 0)}));
-    EXPECT_EQ(std::memcmp(table_of(table), &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(table_of(live), &before, sizeof before), 0);
     EXPECT_EQ(element(1, 1), area); // the kind -1 notice is no store
     char* keep = usrutl_get_str(1);
     EXPECT_STREQ(keep, "KEEP");

@@ -2,14 +2,13 @@
 // run against the production build and against the diagnostic build of the library (the same
 // source, compiled once per build). Both builds answer alike; the diagnostic build writes the
 // line of each case to standard error, and the production build writes nothing.
-#include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "tests/support/config_function.h"
 #include "tests/support/standin_fixture.h"
+#include "tests/support/stderr_capture.h"
 
 extern "C" void mistak_(int64_t* icase, int64_t* irc, double* value);
 
@@ -77,27 +76,10 @@ const mistake mistakes[] = {
     {17, sentinel_answer, -8,
      "orcarutl: USRUTL_GET_CHAR_PARAM('PHASEE', 1): no variable of that name; nearest declared: "
      "PHASE"},
+    {18, sentinel_answer, -8,
+     "orcarutl: USRUTL_SET_INT_PARAM('NSEG', 1): the value lies outside -2147483648..2147483647, "
+     "what an Integer holds, and is not stored"},
 };
-
-// Standard error of the process while a function runs, read back from a temporary file.
-template <class F> std::string stderr_of(F run) {
-    fflush(stderr);
-    FILE* capture = tmpfile();
-    const int saved = dup(2);
-    dup2(fileno(capture), 2);
-    run();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string text;
-    rewind(capture);
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, capture)) > 0)
-        text.append(buf, n);
-    fclose(capture);
-    return text;
-}
 
 class Mistakes : public StandinTest {
   protected:

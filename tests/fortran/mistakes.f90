@@ -54,6 +54,9 @@ subroutine mistak(icase, irc, value)
     irc = usrutl_getvar('Z', k)
   case (17) ! a misspelled Char variable, read into a text
     irc = usrutl_get_char_param('PHASEE', one, text, n)
+  case (18) ! an integer beyond what an Integer variable holds
+    n = 4294967301
+    irc = usrutl_set_int_param('NSEG', one, n)
   case default
     irc = -12345
   end select

@@ -91,7 +91,7 @@ check(len({s[2] for s in series.values()}) == len(series), "one colour per serie
 with open(heater_svg, encoding="utf-8") as drawn, open(picture, encoding="utf-8") as kept:
     check(drawn.read() == kept.read(),
           "%s is what the tool draws now (draw it again with the command of "
-          "docs/first-model.md, section 9)" % picture)
+          "docs/first-model.md, section 10)" % picture)
 
 # A NaN and a crashed point leave gaps; units label the axes.
 with open(os.path.join(work, "ends.json"), "w") as f:

@@ -1,6 +1,7 @@
 // The editor's API routes (requests.h): each request's fields read and checked by their kind,
 // then handed to the session; a malformed request is answered 400 with what was wrong.
 #include "tools/edit/requests.h"
+#include "tools/edit/session_layout.h"
 
 #include <functional>
 #include <initializer_list>
@@ -127,28 +128,64 @@ std::map<std::string, int32_t> read_settings(const json& object) {
     return settings;
 }
 
+// The rows the page shows, {from, count}, when the request names them.
+std::optional<view> read_view(fields& f) {
+    const json* v = f.object("view");
+    if (v == nullptr) return std::nullopt;
+    fields w(*v);
+    view out;
+    out.from = w.integer("from", 0, max_rows);
+    out.count = w.integer("count", 0, max_view_rows);
+    w.no_others();
+    return out;
+}
+
+// The pages of the layout panel's lists: {LIST: {from, count}}.
+std::vector<layout_page> read_pages(const json& object) {
+    static const char* const lists[] = {"integer", "real", "string", "inputs", "outputs"};
+    std::vector<layout_page> pages;
+    fields f(object);
+    for (const char* list : lists)
+        if (const json* p = f.object(list)) {
+            fields page(*p);
+            layout_page out;
+            out.list = list;
+            out.from = page.integer("from", 0, max_rows);
+            out.count = page.integer("count", 0, max_page_entries);
+            page.no_others();
+            pages.push_back(out);
+        }
+    f.no_others();
+    return pages;
+}
+
 reply route_request(session& s, const std::string& route, fields& f, bool* quit) {
-    if (route == "state") {
+    if (route == "state" || route == "rows") {
+        const std::optional<view> v = read_view(f);
         f.no_others();
-        return {200, state_json(s)};
+        if (route == "rows" && !v) throw bad_request{"missing field \"view\""};
+        return state(s, v);
     }
     if (route == "cell") {
         const int32_t row = f.integer("row", 0, max_rows);
         const int32_t column = f.integer("column", 0, 4);
         std::string text = f.text("text");
+        const std::optional<view> v = read_view(f);
         f.no_others();
-        return set_cell(s, row, column, std::move(text));
+        return set_cell(s, row, column, std::move(text), v);
     }
     if (route == "insert" || route == "delete") {
         const int32_t row = f.integer("row", 0, max_rows);
+        const std::optional<view> v = read_view(f);
         f.no_others();
-        return route == "insert" ? insert_row(s, row) : delete_row(s, row);
+        return route == "insert" ? insert_row(s, row, v) : delete_row(s, row, v);
     }
     if (route == "move") {
         const int32_t from = f.integer("from", 0, max_rows);
         const int32_t to = f.integer("to", 0, max_rows);
+        const std::optional<view> v = read_view(f);
         f.no_others();
-        return move_row(s, from, to);
+        return move_row(s, from, to, v);
     }
     if (route == "choices") {
         const int32_t row = f.integer("row", 0, max_rows);
@@ -156,35 +193,53 @@ reply route_request(session& s, const std::string& route, fields& f, bool* quit)
         f.no_others();
         return choices(s, row, column);
     }
+    if (route == "find") {
+        const std::string text = f.text("text");
+        const int32_t from = f.integer("from", 0, max_rows);
+        const bool backward = f.flag("backward");
+        f.no_others();
+        return find_row(s, text, from, backward);
+    }
     if (route == "function") {
         const std::optional<std::string> name = f.optional_text("name");
         const std::optional<int64_t> version = f.optional_integer("version", INT32_MIN, INT32_MAX);
+        const std::optional<view> v = read_view(f);
         f.no_others();
-        return set_function(s, name, version);
+        return set_function(s, name, version, v);
     }
     if (route == "layout") {
         const json* counts = f.object("counts");
         const json* settings = f.object("settings");
+        const json* pages = f.object("pages");
+        const std::string filter = f.optional_text("integer_filter").value_or("");
         f.no_others();
-        const vtool::host_counts c = counts ? read_counts(*counts, s.counts) : s.counts;
-        const std::map<std::string, int32_t> v = settings ? read_settings(*settings) : s.settings;
-        return set_layout(s, c, v);
+        std::optional<vtool::host_counts> c;
+        if (counts) c = read_counts(*counts, s.counts);
+        std::optional<std::map<std::string, int32_t>> v;
+        if (settings) v = read_settings(*settings);
+        return layout_panel(s, c, v, pages ? read_pages(*pages) : std::vector<layout_page>{},
+                            filter);
     }
-    if (route == "check" || route == "preview" || route == "reload") {
+    if (route == "check" || route == "reload") {
+        const std::optional<view> v = read_view(f);
         f.no_others();
-        if (route == "check") return check_form(s);
-        return route == "preview" ? preview_save(s) : reload(s);
+        return route == "check" ? check_form(s, v) : reload(s, v);
+    }
+    if (route == "preview") {
+        f.no_others();
+        return preview_save(s);
     }
     if (route == "save") {
         const std::string revision = f.text("revision");
         const bool overwrite = f.flag("overwrite");
+        const std::optional<int64_t> version = f.optional_integer("version", INT32_MIN, INT32_MAX);
         f.no_others();
-        return save(s, revision, overwrite);
+        return save(s, revision, overwrite, version);
     }
     if (route == "quit") {
         const bool discard = f.flag("discard");
         f.no_others();
-        if (s.dirty && !discard)
+        if (form_dirty(s) && !discard)
             return refusal(409, "unsaved",
                            "the form has unsaved changes: save them, or stop with discard");
         *quit = true;

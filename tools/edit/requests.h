@@ -1,12 +1,15 @@
 // The editor's API: one JSON object per request, its fields checked before the session sees
-// them. Routes (all POST, under /api/):
-//   state {}                       the view of the session
-//   cell {row, column, text}       set one cell through the cell setter
-//   insert {row} | delete {row} | move {from, to}
+// them. Routes (all POST, under /api/); view is {from, count}, the rows the page shows, answered
+// with the reply:
+//   state {view?} | rows {view}    the form's summary, the view's rows, the choice lists
+//   cell {row, column, text, view?}  set one cell through the cell setter
+//   insert {row, view?} | delete {row, view?} | move {from, to, view?}
 //   choices {row, column}          the layer's choice list of a column
-//   function {name?, version?}     the function name and version written
-//   layout {counts?, settings?}    host counts and Integer values of the layout panel
-//   check {} | preview {} | save {revision, overwrite?} | reload {}
+//   find {text, from, backward?}   the next row whose name holds the text
+//   function {name?, version?, view?}  the function name and version written
+//   layout {counts?, settings?, pages?, integer_filter?}  the layout panel: host counts, Integer
+//                                  values, pages {LIST: {from, count}} of its lists
+//   check {view?} | preview {} | save {revision, overwrite?, version?} | reload {view?}
 //   quit {discard?}                (answered here; the server stops after the reply)
 #ifndef ORCARUTL_TOOLS_EDIT_REQUESTS_H
 #define ORCARUTL_TOOLS_EDIT_REQUESTS_H

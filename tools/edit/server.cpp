@@ -53,9 +53,12 @@ void bind_loopback(http_server& server) {
 }
 
 // The URL with the token is the one line on standard output; the rest goes to standard error.
-void announce(const std::string& url, const edit_options& options) {
+void announce(const std::string& url, const edit_options& options, const session& s) {
     std::cout << url << std::endl;
-    std::cerr << "vartab: editing " << options.file << "; stop with Ctrl-C or from the page\n";
+    if (s.path != options.file)
+        std::cerr << "vartab: " << options.file << " is a link; editing " << s.path
+                  << ", which it points to\n";
+    std::cerr << "vartab: editing " << s.path << "; stop with Ctrl-C or from the page\n";
     if (options.open_browser && !platform::open_browser(url))
         std::cerr << "vartab: no browser could be started; open the URL above\n";
 }
@@ -66,8 +69,8 @@ void serve_until_stopped(http_server& server, stop_switch& stop) {
     stop.attach(nullptr);
 }
 
-void report_dropped(const session& s) {
-    if (s.dirty) std::cerr << "vartab: stopped; the form's unsaved changes were dropped\n";
+void report_dropped(session& s) {
+    if (form_dirty(s)) std::cerr << "vartab: stopped; the form's unsaved changes were dropped\n";
 }
 
 } // namespace
@@ -79,14 +82,14 @@ int run_edit(const edit_options& options) {
     platform::watch_interrupt([] { stop.ask(); });
 
     session s;
-    open_session(s, options.file);
+    open_session(s, options);
     const std::string token = new_token();
     uint16_t port = 0;
     http_server server(editor_site(s, token, &port), editor_limits());
     bind_loopback(server);
     port = server.port();
 
-    announce("http://127.0.0.1:" + std::to_string(port) + "/?token=" + token, options);
+    announce("http://127.0.0.1:" + std::to_string(port) + "/?token=" + token, options, s);
     serve_until_stopped(server, stop);
     report_dropped(s);
     return 0;

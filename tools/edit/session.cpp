@@ -1,13 +1,11 @@
-// The editing session: opening FILE, the edits of the form through the authoring layer, and the
-// view of it all that every reply carries.
+// The editing session: opening FILE and the edits of the form through the authoring layer.
 #include "tools/edit/session.h"
+#include "tools/edit/edit.h"
 #include "tools/edit/session_rows.h"
 
 #include "tools/report/texts.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace vedit {
 
@@ -15,33 +13,11 @@ using vtool::take_text;
 
 namespace {
 
-const char* const column_keys[5] = {"name", "type", "dimension", "depth", "io"};
-
-// The choice texts of a column for a row, as the layer lists them.
-json choice_list(vartab_handle table, int32_t column, int32_t row) {
-    json list = json::array();
-    const int32_t n = vartab_choice_count(table, column, row);
-    for (int32_t c = 0; c < n; c++)
-        list.push_back(take_text(vartab_choice_text(table, column, row, c)));
-    return list;
-}
-
-// The cells of a row through a row session, so that showing every row costs each the same.
-json row_cells(const vtool::row_session& rows, int32_t row) {
-    json cells = json::object();
-    for (int32_t c = 0; c < 5; c++)
-        cells[column_keys[c]] = take_text(vartab_session_cell_text(rows.get(), c, row));
-    return cells;
-}
-
-reply with_state(session& s) {
-    return {200, state_json(s)};
-}
-
-// A change of the rows at and after a position: their row checks are run again.
-void rows_changed(session& s, int32_t from) {
-    s.dirty = true;
-    if (from < s.checked_rows) s.checked_rows = from < 0 ? 0 : from;
+reply with_view(session& s, const std::optional<view>& v) {
+    reply r{200, json::object()};
+    r.body["form"] = form_json(s);
+    if (v) r.body["rows"] = view_json(s, *v);
+    return r;
 }
 
 bool row_in_range(const session& s, int32_t row, bool blank_allowed) {
@@ -53,177 +29,187 @@ reply bad_row(int32_t row) {
     return refusal(400, "bad_row", "row " + std::to_string(row) + " is not a row of the form");
 }
 
+// A form without rows still has a row array, without which the layer shows no cells, not even
+// those of the blank new row: a row inserted and deleted leaves it.
+vartab_handle empty_form() {
+    const vartab_handle table = vartab_create(0);
+    if (table == 0 || vartab_insert_row(table, 0) != 0) {
+        vartab_destroy(table);
+        throw vtool::failure("out of memory");
+    }
+    vartab_delete_row(table, 0);
+    return table;
+}
+
+// The fields the cell setter refused when the form was made, as if they had been typed.
+void take_refusals(session& s, const std::vector<vtool::cell_refusal>& refused) {
+    for (const vtool::cell_refusal& r : refused) {
+        const int32_t id = row_id(s.table, r.row);
+        s.cell_messages[id] = {r.column, r.message};
+        if (r.column == VARTAB_COL_NAME) s.typed_names[id] = vtool::upper_case(r.text);
+    }
+}
+
+// The rows and the function FILE holds now, as the form starts from them.
+void take_as_saved(session& s) {
+    s.saved = snapshot_rows(s.table);
+    char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
+    vartab_function_info(s.table, name, &s.saved_version);
+    s.saved_function = name;
+}
+
 } // namespace
 
 reply refusal(int status, const std::string& code, const std::string& message) {
     return {status, json{{"error", code}, {"message", message}}};
 }
 
-std::optional<std::string> file_contents(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        if (ec) throw vtool::failure(path + ": " + ec.message());
-        return std::nullopt;
-    }
-    // Only a regular file is read: a FIFO or a device at FILE would block or never end.
-    if (std::filesystem::is_directory(path, ec)) throw vtool::failure(path + ": is a directory");
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw vtool::failure(path + ": not a regular file");
-    vtool::require_readable(path);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw vtool::failure(path + ": read error");
-    return text.str();
-}
-
 session::~session() {
+    rows.reset();
     vartab_destroy(table);
 }
 
-void open_session(session& s, const std::string& path) {
-    s.path = path;
-    s.base = file_contents(path);
-    if (s.base) {
-        s.table = vtool::read_source_file(path);
+vartab_row_session* form_rows(session& s) {
+    if (!s.rows) s.rows = std::make_unique<vtool::row_session>(s.table);
+    return s.rows->get();
+}
+
+bool form_dirty(session& s) {
+    return analyse(s).differs;
+}
+
+void form_changed(session& s, bool reshape) {
+    s.generation++;
+    if (reshape) s.rows.reset();
+}
+
+void open_session(session& s, const edit_options& options) {
+    s.path = options.file;
+    s.kind = is_table_path(options.file) ? file_kind::table : file_kind::source;
+    s.source_out = options.source_out;
+    if (s.source_out && s.kind != file_kind::table)
+        throw vtool::failure("--source " + *s.source_out +
+                             ": only a TABLE file (.csv, .tsv, "
+                             ".tab, .txt) is saved with a source beside it");
+    // A link is followed here, once: the editor edits the file it points to, and only that.
+    if (platform::identify(s.path).kind == platform::file_kind::link) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::canonical(s.path, ec);
+        if (ec) throw vtool::failure(s.path + ": a link to nothing that can be opened");
+        s.path = target.string();
+    }
+    s.held.hold(s.path);
+    if (s.source_out) s.source_held.hold(*s.source_out);
+    s.base = file_contents(s.path);
+    if (s.base && s.kind == file_kind::table) {
+        std::vector<vtool::cell_refusal> refused;
+        s.table = read_table_form(s.path, options.separator, s.format, refused);
+        take_refusals(s, refused);
+    } else if (s.base) {
+        s.table = vtool::read_source_file(s.path);
     } else {
-        const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+        const std::filesystem::path dir = std::filesystem::path(s.path).parent_path();
         std::error_code ec;
         if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
-            throw vtool::failure(path + ": its directory " + dir.string() + " does not exist");
-        // A row inserted and deleted leaves the table its row array, without which the layer
-        // shows no cells, not even those of the blank new row.
-        s.table = vartab_create(0);
-        if (s.table == 0 || vartab_insert_row(s.table, 0) != 0)
-            throw vtool::failure("out of memory");
-        vartab_delete_row(s.table, 0);
+            throw vtool::failure(s.path + ": its directory " + dir.string() + " does not exist");
+        s.table = empty_form();
+        if (s.kind == file_kind::table) s.format = new_table_format(s.path, options.separator);
     }
+    take_as_saved(s);
 }
 
-json state_json(session& s) {
-    const int32_t n = vartab_row_count(s.table);
-    check_rows(s);
-    json rows = json::array();
-    {
-        const vtool::row_session cells(s.table);
-        for (int32_t r = 0; r < n; r++) // first: showing a dimension repairs a dangling one
-            rows.push_back(row_cells(cells, r));
-    }
-    std::string layout_error;
-    const vtool::layout l = form_layout(s, layout_error);
-    const std::vector<std::vector<row_problem>> problems = row_problems(s, l);
-    for (int32_t r = 0; r < n; r++) {
-        json& row = rows[static_cast<size_t>(r)];
-        const auto m = s.cell_messages.find(row_id(s.table, r));
-        row["cell_message"] = m == s.cell_messages.end() ? "" : m->second;
-        row["row_message"] = s.row_messages[static_cast<size_t>(r)];
-        std::string text;
-        for (const row_problem& p : problems[static_cast<size_t>(r)])
-            text += (text.empty() ? "" : "\n") + std::string(p.warning ? "warning: " : "") + p.text;
-        row["problem"] = text;
-    }
-    char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
-    int32_t version = 0;
-    vartab_function_info(s.table, name, &version);
-    const std::string written = written_function_name(s);
-
-    json state;
-    state["file"] = s.path;
-    state["dirty"] = s.dirty;
-    state["on_disk"] = s.base.has_value();
-    state["function"] = {
-        {"name", name}, {"written", written}, {"valid", vtool::is_function_name(written)}};
-    state["version"] = version;
-    state["rows"] = rows;
-    state["blank"] = row_cells(vtool::row_session(s.table), n);
-    state["choices"] = {{"type", choice_list(s.table, VARTAB_COL_TYPE, 0)},
-                        {"io", choice_list(s.table, VARTAB_COL_IO, 0)}};
-    const vtool::host_counts& c = s.counts;
-    state["counts"] = {{"components", c.components},
-                       {"inlets", c.inlets},
-                       {"material_inlets", c.material_inlets},
-                       {"heat_inlets", c.heat_inlets},
-                       {"work_inlets", c.work_inlets},
-                       {"outlets", c.outlets},
-                       {"material_outlets", c.material_outlets},
-                       {"heat_outlets", c.heat_outlets},
-                       {"work_outlets", c.work_outlets}};
-    state["settings"] = s.settings;
-    json integers = json::array();
-    for (int32_t r = 0; r < n; r++)
-        if (take_text(vartab_cell_text(s.table, VARTAB_COL_TYPE, r)) == "Integer") {
-            const std::string row_name = take_text(vartab_cell_text(s.table, VARTAB_COL_NAME, r));
-            if (!row_name.empty()) integers.push_back(row_name);
-        }
-    state["integers"] = integers;
-    state["layout"] = layout_json(l);
-    state["layout_error"] = layout_error;
-    return state;
+void take_file_as_form(session& s, vartab_handle fresh, const std::optional<std::string>& disk,
+                       const std::vector<vtool::cell_refusal>& refused) {
+    s.rows.reset();
+    vartab_destroy(s.table);
+    s.table = fresh;
+    s.base = disk;
+    s.cell_messages.clear();
+    s.typed_names.clear();
+    take_refusals(s, refused);
+    take_as_saved(s);
+    form_changed(s, true);
 }
 
-reply set_cell(session& s, int32_t row, int32_t column, std::string text) {
+reply set_cell(session& s, int32_t row, int32_t column, std::string text,
+               const std::optional<view>& v) {
     if (!row_in_range(s, row, true)) return bad_row(row);
     if (column < 0 || column > 4)
         return refusal(400, "bad_column", "column " + std::to_string(column) + " is not 0 to 4");
+    // A row appended at the end keeps the row session open.
     if (row == vartab_row_count(s.table) && vartab_insert_row(s.table, row) != row)
         return refusal(500, "memory", "out of memory: the row could not be added");
-    vartab_text value = {0, text.data()};
-    const std::string message = take_text(vartab_set_cell(s.table, column, row, &value));
     const int32_t id = row_id(s.table, row);
+    const bool had_name = row_record(s.table, row)->name[0] != '\0';
+    vartab_text value = {0, text.data()};
+    const std::string message =
+        take_text(vartab_session_set_cell(form_rows(s), column, row, &value));
     if (message.empty())
         s.cell_messages.erase(id);
     else
-        s.cell_messages[id] = message;
-    rows_changed(s, row);
-    reply r = with_state(s);
-    r.body["cell"] = {{"row", row},
-                      {"column", column},
-                      {"text", take_text(vartab_cell_text(s.table, column, row))},
-                      {"message", message}};
+        s.cell_messages[id] = {column, message};
+    if (column == VARTAB_COL_NAME) {
+        // What the author typed (the layer upper-cased it in place) stays beside an empty name,
+        // so that it can be corrected where it stands.
+        const bool named = row_record(s.table, row)->name[0] != '\0';
+        if (!named && !text.empty())
+            s.typed_names[id] = text;
+        else
+            s.typed_names.erase(id);
+        if (had_name && !named) release_dimensions_of(s, id);
+    }
+    form_changed(s, false);
+    reply r = with_view(s, v);
+    const auto typed = s.typed_names.find(id);
+    r.body["cell"] = {
+        {"row", row},
+        {"column", column},
+        {"text", take_text(vartab_session_cell_text(form_rows(s), column, row))},
+        {"typed", column == VARTAB_COL_NAME && typed != s.typed_names.end() ? typed->second : ""},
+        {"message", message}};
     return r;
 }
 
-reply insert_row(session& s, int32_t row) {
+reply insert_row(session& s, int32_t row, const std::optional<view>& v) {
     if (!row_in_range(s, row, true)) return bad_row(row);
+    if (row < vartab_row_count(s.table)) form_changed(s, true);
     if (vartab_insert_row(s.table, row) != row)
         return refusal(500, "memory", "out of memory: the row could not be inserted");
-    rows_changed(s, row);
-    return with_state(s);
+    form_changed(s, false);
+    return with_view(s, v);
 }
 
-reply delete_row(session& s, int32_t row) {
+reply delete_row(session& s, int32_t row, const std::optional<view>& v) {
     if (!row_in_range(s, row, false)) return bad_row(row);
     const int32_t id = row_id(s.table, row);
     const int32_t before = vartab_row_count(s.table);
+    form_changed(s, true);
     vartab_delete_row(s.table, row);
     if (vartab_row_count(s.table) == before)
         return refusal(500, "memory", "out of memory: the row could not be deleted");
     s.cell_messages.erase(id);
-    rows_changed(s, row);
-    return with_state(s);
+    s.typed_names.erase(id);
+    move_comments_of(s.format, id, row_id(s.table, row));
+    release_dimensions_of(s, id);
+    return with_view(s, v);
 }
 
-reply move_row(session& s, int32_t from, int32_t to) {
+reply move_row(session& s, int32_t from, int32_t to, const std::optional<view>& v) {
     if (!row_in_range(s, from, false)) return bad_row(from);
     if (!row_in_range(s, to, false)) return bad_row(to);
-    if (from == to) return with_state(s);
+    if (from == to) return with_view(s, v);
+    form_changed(s, true);
     vartab_move_row(s.table, from, to);
-    const int32_t first = from < to ? from : to;
-    relink_parents(s, first);
-    rows_changed(s, first);
-    return with_state(s);
-}
-
-reply choices(session& s, int32_t row, int32_t column) {
-    if (!row_in_range(s, row, true)) return bad_row(row);
-    if (column != VARTAB_COL_TYPE && column != VARTAB_COL_DIMENSION && column != VARTAB_COL_IO)
-        return refusal(400, "bad_column", "column " + std::to_string(column) + " has no choices");
-    return {200,
-            json{{"row", row}, {"column", column}, {"choices", choice_list(s.table, column, row)}}};
+    relink_parents(s, from < to ? from : to);
+    return with_view(s, v);
 }
 
 reply set_function(session& s, const std::optional<std::string>& name,
-                   const std::optional<int64_t>& version) {
+                   const std::optional<int64_t>& version, const std::optional<view>& v) {
+    if (s.kind == file_kind::table && (version || (name && !s.source_out)))
+        return refusal(400, "table",
+                       "a TABLE file holds no function name or version: its source takes the "
+                       "name from --source (or the CMake function) and the rows' version");
     if (name) {
         const std::string upper = vtool::upper_case(*name);
         if (!vtool::is_function_name(upper))
@@ -240,15 +226,8 @@ reply set_function(session& s, const std::optional<std::string>& name,
             return refusal(400, "bad_version", "version: expected a 32-bit integer");
         vtool::set_table_version(s.table, static_cast<int32_t>(*version));
     }
-    if (name || version) s.dirty = true;
-    return with_state(s);
-}
-
-reply set_layout(session& s, const vtool::host_counts& counts,
-                 const std::map<std::string, int32_t>& settings) {
-    s.counts = counts;
-    s.settings = settings;
-    return with_state(s);
+    if (name || version) form_changed(s, false);
+    return with_view(s, v);
 }
 
 } // namespace vedit

@@ -1,9 +1,11 @@
-// The session's row records and row checks (session_rows.h): the layer's checks of each row
-// kept current, the editor's own checks of what a source cannot hold, and parent links after a
-// move.
+// The session's rows (session_rows.h): row records, the analysis of all rows once per change
+// (the row rules, the editor's own name limit, duplicate names, whether the form differs from
+// FILE), and the parent links and dimensions that follow a move, a delete or a lost name.
 #include "tools/edit/session_rows.h"
 
 #include "tools/report/texts.h"
+
+#include <cstring>
 
 namespace vedit {
 
@@ -13,10 +15,45 @@ namespace {
 
 constexpr size_t source_name_max = 16;
 
-const char* const field_names[5] = {"name", "type", "dimension", "depth", "io"};
-
 template <typename T> const T* record(vartab_handle h) {
     return static_cast<const T*>(vartab_hooks()->deref(h));
+}
+
+// The problems of every row: the row rules' findings, the editor's own name limit.
+std::vector<std::vector<row_problem>> judge(const std::vector<vtool::declared_row>& rows) {
+    std::vector<std::vector<row_problem>> out(rows.size());
+    for (size_t r = 0; r < rows.size(); r++)
+        if (rows[r].name.size() > source_name_max)
+            out[r].push_back({"name",
+                              "name \"" + rows[r].name +
+                                  "\": longer than 16 characters, which the source cannot hold",
+                              "", false});
+    for (const vtool::row_fault& f : vtool::judge_rows(rows).faults) {
+        row_problem p;
+        p.field = f.field;
+        p.warning = f.warning;
+        if (f.field == "depth") p.accepted = f.accepted;
+        // In the form's words: the cell as it shows; for a dimension the list of the cell
+        // tells what is accepted, for a depth the hint beside it.
+        vtool::row_fault shown = f;
+        const vtool::declared_row& d = rows[static_cast<size_t>(f.row)];
+        if (f.field == "name") shown.holds = "\"" + d.name + "\"";
+        if (f.field == "type") shown.holds = "\"" + vtool::type_text(d.type) + "\"";
+        if (f.field == "io") shown.holds = "\"" + vtool::io_name(d.io) + "\"";
+        if (f.field == "depth") shown.holds = "\"" + std::to_string(d.depth) + "\"";
+        if (f.field == "dimension") {
+            const bool named = d.dimension >= 0 && static_cast<size_t>(d.dimension) < rows.size();
+            shown.holds = "\"" +
+                          (named ? rows[static_cast<size_t>(d.dimension)].name
+                                 : vtool::dimension_text(d.dimension)) +
+                          "\"";
+            shown.accepted.clear();
+        }
+        if (f.field == "depth") shown.accepted.clear();
+        p.text = vtool::describe(shown);
+        out[static_cast<size_t>(f.row)].push_back(std::move(p));
+    }
+    return out;
 }
 
 } // namespace
@@ -32,62 +69,91 @@ int32_t row_id(vartab_handle table, int32_t row) {
     return r == nullptr ? -1 : r->id;
 }
 
-void check_rows(session& s) {
-    const int32_t n = vartab_row_count(s.table);
-    s.row_messages.resize(static_cast<size_t>(n));
-    if (s.checked_rows >= n) return;
-    const vtool::row_session rows(s.table); // each row check then costs the same at any size
-    for (int32_t r = s.checked_rows; r < n; r++)
-        s.row_messages[static_cast<size_t>(r)] = take_text(vartab_session_check_row(rows.get(), r));
-    s.checked_rows = n;
+const form_analysis& analyse(session& s) {
+    if (s.analysis && s.analysis_generation == s.generation) return *s.analysis;
+    auto a = std::make_shared<form_analysis>();
+    a->rows = vtool::declared_rows(s.table);
+    a->problems = judge(a->rows);
+    a->first_of_name.reserve(a->rows.size());
+    for (size_t r = 0; r < a->rows.size(); r++) {
+        const std::string& name = a->rows[r].name;
+        if (name.empty()) continue;
+        const auto first = a->first_of_name.emplace(name, static_cast<int32_t>(r));
+        if (first.second) continue;
+        std::vector<int32_t>& at = a->duplicates[name];
+        if (at.empty()) at.push_back(first.first->second);
+        at.push_back(static_cast<int32_t>(r));
+    }
+    char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
+    int32_t version = 0;
+    vartab_function_info(s.table, name, &version);
+    a->differs = !same_rows(s.table, s.saved) || s.saved_function != name ||
+                 (s.kind == file_kind::source && s.saved_version != version);
+    s.analysis = std::move(a);
+    s.analysis_generation = s.generation;
+    return *s.analysis;
 }
 
-std::vector<std::vector<row_problem>> row_problems(const session& s, const vtool::layout& l) {
-    const int32_t n = vartab_row_count(s.table);
-    std::vector<std::vector<row_problem>> out(static_cast<size_t>(n));
-    for (int32_t r = 0; r < n; r++) {
-        std::vector<row_problem>& p = out[static_cast<size_t>(r)];
-        const var_row* row = row_record(s.table, r);
-        if (std::string(row->name).size() > source_name_max)
-            p.push_back({"name \"" + std::string(row->name) +
-                             "\": longer than 16 characters, which the source cannot hold",
-                         false});
-        if (static_cast<size_t>(r) >= l.rows.size()) continue;
-        const bool row_check_speaks = static_cast<size_t>(r) < s.row_messages.size() &&
-                                      !s.row_messages[static_cast<size_t>(r)].empty();
-        for (vtool::row_fault f : l.rows[static_cast<size_t>(r)].flags) {
-            if (f.field == "name" && row_check_speaks) continue;
-            // In the form's words: the cell as it shows, and for a dimension the list of the
-            // cell tells what is accepted.
-            for (int32_t c = 0; c < 5; c++)
-                if (f.field == field_names[c])
-                    f.holds = "\"" + take_text(vartab_cell_text(s.table, c, r)) + "\"";
-            if (f.field == "dimension") f.accepted.clear();
-            p.push_back({vtool::describe(f), f.warning});
-        }
+std::vector<row_state> snapshot_rows(vartab_handle table) {
+    std::vector<row_state> out;
+    const int32_t n = vartab_row_count(table);
+    out.reserve(static_cast<size_t>(n));
+    for (int32_t p = 0; p < n; p++) {
+        const var_row* r = row_record(table, p);
+        row_state st;
+        st.id = r->id;
+        std::memcpy(st.name.data(), r->name, st.name.size());
+        st.type = r->type;
+        st.dimension = r->dimension;
+        st.depth = r->depth;
+        st.io = r->io;
+        out.push_back(st);
     }
     return out;
 }
 
+bool same_rows(vartab_handle table, const std::vector<row_state>& snapshot) {
+    const int32_t n = vartab_row_count(table);
+    if (static_cast<size_t>(n) != snapshot.size()) return false;
+    for (int32_t p = 0; p < n; p++) {
+        const var_row* r = row_record(table, p);
+        const row_state& st = snapshot[static_cast<size_t>(p)];
+        if (r->id != st.id || r->type != st.type || r->dimension != st.dimension ||
+            r->depth != st.depth || r->io != st.io ||
+            std::strncmp(r->name, st.name.data(), st.name.size()) != 0)
+            return false;
+    }
+    return true;
+}
+
 void relink_parents(session& s, int32_t from) {
     const int32_t n = vartab_row_count(s.table);
-    const vtool::row_session rows(s.table);
+    vartab_row_session* rows = form_rows(s);
     for (int32_t r = from; r < n; r++) {
         const var_row* row = row_record(s.table, r);
         if (row == nullptr || row->depth <= 0) continue;
         std::string depth = std::to_string(row->depth);
         vartab_text value = {0, depth.data()};
         const std::string message =
-            take_text(vartab_session_set_cell(rows.get(), VARTAB_COL_DEPTH, r, &value));
-        if (!message.empty()) s.cell_messages[row_id(s.table, r)] = message;
+            take_text(vartab_session_set_cell(rows, VARTAB_COL_DEPTH, r, &value));
+        if (!message.empty()) s.cell_messages[row_id(s.table, r)] = {VARTAB_COL_DEPTH, message};
     }
+}
+
+void release_dimensions_of(session& s, int32_t id) {
+    const int32_t n = vartab_row_count(s.table);
+    vartab_row_session* rows = form_rows(s);
+    for (int32_t r = 0; r < n; r++)
+        if (row_record(s.table, r)->dimension == id)
+            take_text(vartab_session_cell_text(rows, VARTAB_COL_DIMENSION, r));
 }
 
 std::string written_function_name(const session& s) {
     char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
     vartab_function_info(s.table, name, nullptr);
     if (name[0] != '\0') return name;
-    return vtool::upper_case(vtool::function_name_from_path(s.path));
+    const std::string file = s.kind == file_kind::table ? s.source_out.value_or("") : s.path;
+    return vtool::upper_case(vtool::function_name_from_path(file));
 }
 
 } // namespace vedit

@@ -1,11 +1,14 @@
-// The session's view of the form's rows: row records by position, the row checks of the layer
-// kept current, the checks the editor adds for what the source cannot hold, and the parent
-// links that follow a move.
+// The session's view of the form's rows: row records by position, what is judged over all rows
+// at once (once per change of the form), the snapshot that tells a form that differs from FILE,
+// and the parent links and dimensions that follow a change of the rows' order or names.
 #ifndef ORCARUTL_TOOLS_EDIT_SESSION_ROWS_H
 #define ORCARUTL_TOOLS_EDIT_SESSION_ROWS_H
 
 #include "tools/edit/session.h"
 #include "tools/report/row_rules.h"
+
+#include <string_view>
+#include <unordered_map>
 
 namespace vedit {
 
@@ -14,37 +17,48 @@ const var_row* row_record(vartab_handle table, int32_t row);
 // The id of the row at a position, or -1.
 int32_t row_id(vartab_handle table, int32_t row);
 
-// Brings s.row_messages up to date: the layer's row check of every row from s.checked_rows on
-// (a check reads only its own and earlier rows, so the ones before stay as they were). The
-// checks repair parent links as they go, as the layer's form does.
-void check_rows(session& s);
-
-// The layout of the form as the library builds it, the way `vartab show` builds the layout of
-// the saved source: the form's rows registered as USRUTL_SETCONFIG registers them, under the
-// panel's host counts, then the panel's Integer values for the Integer rows the form has. When
-// a value cannot be set, error says why and the layout is the one without values; an empty
-// form has an empty layout.
-vtool::layout form_layout(session& s, std::string& error);
-// The layout as `vartab show --json` gives it, without the rows (the form has them).
-json layout_json(const vtool::layout& l);
-
-// What stands against a row beyond the layer's own checks: the findings of the tool's row rules
-// (how the library builds the row: a dimension that names no Integer scalar before it, a depth
-// that follows no Struct, an unknown code; warnings for variables the by-name routines cannot
-// reach), left out where the row check already speaks of the name, and a name longer than the
-// 16 characters the source holds. A row with a problem that is no warning is not saved.
+// What stands against a row beyond the layer's own checks, in the form's words: the findings of
+// the tool's row rules (how the library builds the row: a dimension that names no Integer
+// scalar before it, a depth that follows no Struct, an unknown code; warnings for variables the
+// by-name routines cannot reach), and a name longer than the 16 characters the source holds.
+// A row with a problem that is no warning is not saved.
 struct row_problem {
+    std::string field; // "name", "type", "dimension", "depth", "io"
     std::string text;
+    std::string accepted; // for a depth: the depths accepted there
     bool warning = false;
 };
-std::vector<std::vector<row_problem>> row_problems(const session& s, const vtool::layout& l);
+
+// What is judged over all rows, for one generation of the form.
+struct form_analysis {
+    std::vector<vtool::declared_row> rows;
+    std::vector<std::vector<row_problem>> problems; // by position
+    // The positions of every name that more than one row holds, in row order.
+    std::unordered_map<std::string, std::vector<int32_t>> duplicates;
+    std::unordered_map<std::string, int32_t> first_of_name; // every name's first row
+    bool differs = false; // the rows, function name or version differ from FILE's
+};
+
+// The analysis of the form as it is now (computed when the form changed since the last one).
+const form_analysis& analyse(session& s);
+
+// The rows as the form holds them now, to compare with later.
+std::vector<row_state> snapshot_rows(vartab_handle table);
+// Whether the form's rows are the snapshot's (same ids in the same order, same fields).
+bool same_rows(vartab_handle table, const std::vector<row_state>& snapshot);
 
 // Searches the parent of every row from a position on again, as the cell setter does for a
 // depth typed in, so that the links follow the rows' new order after a move. A row that can
 // have no parent there gets the depth message of the layer as its cell message.
 void relink_parents(session& s, int32_t from);
 
-// The function name a save writes: the form's, or the one the writer derives from FILE.
+// Dimensions that name the row of that id no longer name it when it is deleted or loses its
+// name: the layer shows them as Scalar and sets them so; here that is done for every row at
+// once, so that rows out of view are judged as they will show.
+void release_dimensions_of(session& s, int32_t id);
+
+// The function name a save writes: the form's, or the one the writer derives from the file
+// written (FILE, or the source written beside a TABLE file).
 std::string written_function_name(const session& s);
 
 } // namespace vedit

@@ -1,13 +1,15 @@
 // The session's form check, the preview of a save against FILE on disk, the save itself and
 // the reload of FILE.
 #include "tools/edit/session.h"
+#include "tools/edit/session_layout.h"
 #include "tools/edit/session_rows.h"
 
+#include "platform/paths.h"
 #include "tools/report/diff.h"
-#include "tools/report/row_rules.h"
+#include "tools/report/rows_version.h"
+#include "tools/report/table_rows.h"
 #include "tools/report/texts.h"
 
-#include <filesystem>
 #include <sstream>
 
 namespace vedit {
@@ -15,6 +17,11 @@ namespace vedit {
 using vtool::take_text;
 
 namespace {
+
+// The most problems a check lists, and the most lines of a preview's difference: a large form
+// with a fault repeated in every row says how many more there are.
+constexpr size_t max_listed = 200;
+constexpr size_t max_diff_lines = 1000;
 
 // A short name for what a file holds, so that a save can tell whether FILE is still what the
 // author was shown: "absent", or the length and a 64-bit FNV-1a hash of the contents.
@@ -30,132 +37,207 @@ std::string revision_of(const std::optional<std::string>& contents) {
     return std::to_string(contents->size()) + "-" + hex;
 }
 
+struct problem {
+    int32_t row; // -1: the form as a whole
+    std::string text;
+};
+
 // Every reason the form cannot be saved as it is, one text each: the rows that fail their
 // check (every row is judged, not only the last), the rows the library would build otherwise
 // than they read or the source cannot hold, an empty form and a function name that cannot be
 // written.
-std::vector<std::string> save_problems(session& s) {
-    std::vector<std::string> out;
-    check_rows(s);
+std::vector<problem> save_problems(session& s) {
+    std::vector<problem> out;
+    const form_analysis& a = analyse(s);
+    vartab_row_session* rows = form_rows(s);
     const int32_t n = vartab_row_count(s.table);
-    std::string layout_error;
-    const std::vector<std::vector<row_problem>> problems =
-        row_problems(s, form_layout(s, layout_error));
     for (int32_t r = 0; r < n; r++) {
-        const std::string row =
-            vtool::row_label(r, take_text(vartab_cell_text(s.table, VARTAB_COL_NAME, r)));
-        const std::string& message = s.row_messages[static_cast<size_t>(r)];
-        if (!message.empty()) out.push_back(row + ": " + vtool::one_line(message));
-        for (const row_problem& p : problems[static_cast<size_t>(r)])
-            if (!p.warning) out.push_back(row + ": " + p.text);
+        const std::string label = vtool::row_label(r, a.rows[static_cast<size_t>(r)].name);
+        const std::string message = take_text(vartab_session_check_row(rows, r));
+        if (!message.empty()) out.push_back({r, label + ": " + vtool::one_line(message)});
+        for (const row_problem& p : a.problems[static_cast<size_t>(r)])
+            if (!p.warning) out.push_back({r, label + ": " + p.text});
     }
-    const std::string form = take_text(vartab_check_form(s.table));
-    if (out.empty() && !form.empty()) out.push_back(vtool::one_line(form));
-    if (!vtool::is_function_name(written_function_name(s)))
-        out.push_back("function name \"" + written_function_name(s) +
-                      "\": expected 1 to 8 letters, digits or '_', starting with a letter; "
-                      "give one above the form");
+    if (n == 0) out.push_back({-1, take_text(vartab_check_form(s.table))});
+    const bool named = s.kind == file_kind::source || s.source_out.has_value();
+    if (named && !vtool::is_function_name(written_function_name(s)))
+        out.push_back({-1, "function name \"" + written_function_name(s) +
+                               "\": expected 1 to 8 letters, digits or '_', starting with a "
+                               "letter; give one above the form"});
     return out;
 }
 
-// Why the atomic writer could not write FILE, as far as the file system tells.
-std::string write_failure(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path);
-    const fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-    if (!fs::is_directory(dir, ec)) return "its directory " + dir.string() + " does not exist";
-    if (fs::exists(p, ec) && !fs::is_regular_file(p, ec)) return "it is not a regular file";
-    return "the new contents could not be written and moved over it (is the directory "
-           "writable, is the disk full?)";
+json problem_texts(const std::vector<problem>& problems) {
+    json texts = json::array();
+    for (size_t i = 0; i < problems.size() && i < max_listed; i++)
+        texts.push_back(problems[i].text);
+    return texts;
 }
 
-json file_function(vartab_handle table) {
-    char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
+// Why a save must not go on because of what is at FILE (or the source beside a TABLE file).
+std::string guard_problems(const session& s) {
+    std::string why = guard_refusal(s.path, s.held.identity());
+    if (why.empty() && s.source_out) why = guard_refusal(*s.source_out, s.source_held.identity());
+    return why;
+}
+
+// The configuration source of the form as the library's writer writes it, with the function
+// name and version given: written to a directory of its own, read back, removed.
+std::string source_text(session& s, const std::string& function, int32_t version) {
+    var_table* t = static_cast<var_table*>(vartab_hooks()->deref(s.table));
+    const std::string old_name = t->function_name;
+    const int32_t old_version = t->version;
+    std::string name = function;
+    vartab_text value = {0, name.data()};
+    vartab_set_function_name(s.table, &value);
+    vtool::set_table_version(s.table, version);
+    const std::string dir = platform::make_temp_dir("vartab_edit");
+    std::string path = dir + "/source.f";
+    vartab_text target = {0, path.data()};
+    const bool written = !dir.empty() && vartab_write_source(s.table, &target) == 0;
+    const std::string text = written ? platform::read_file(path) : "";
+    if (!dir.empty()) platform::remove_tree(dir);
+    // The form keeps its own name and version.
+    t = static_cast<var_table*>(vartab_hooks()->deref(s.table));
+    std::snprintf(t->function_name, sizeof t->function_name, "%s", old_name.c_str());
+    t->version = old_version;
+    if (!written) throw vtool::failure("the source could not be written to a temporary file");
+    return text;
+}
+
+int32_t form_version(session& s) {
+    if (s.kind == file_kind::table) return vtool::rows_version(analyse(s).rows);
     int32_t version = 0;
-    vartab_function_info(table, name, &version);
-    return {{"function", name}, {"version", version}};
+    vartab_function_info(s.table, nullptr, &version);
+    return version;
+}
+
+// The layout of FILE as it is on disk: a source as `vartab show` reads it, a TABLE file's rows
+// as `vartab new` would write them.
+vtool::layout disk_layout(const session& s, const std::vector<vtool::integer_setting>& settings) {
+    if (s.kind == file_kind::source) return vtool::layout_of(s.path, s.counts, settings);
+    const vtool::table_reading t = vtool::read_table_rows(s.path, s.format.separator);
+    if (t.unreadable > 0)
+        throw vtool::failure(t.problems.empty() ? s.path + ": not a TABLE file" : t.problems[0]);
+    return vtool::layout_of_rows(t.rows, vtool::rows_version(t.rows), written_function_name(s),
+                                 s.counts, settings);
+}
+
+// What a save changes for a block: both sides as `vartab diff` builds them, the file's layout
+// and the form's, under the panel's counts and the values each side's Integer rows can take.
+void fill_difference(session& s, json& diff) {
+    std::vector<vtool::integer_setting> settings;
+    for (const auto& [name, value] : s.settings)
+        settings.push_back({name, value});
+    const panel_layout& after = current_layout(s);
+    if (!after.built) {
+        diff["read_error"] = after.error;
+        return;
+    }
+    vtool::layout before;
+    try {
+        before = disk_layout(s, settings);
+    } catch (const vtool::failure&) {
+        before = disk_layout(s, {});
+    }
+    const vtool::differences d = vtool::compare_layouts(before, after.layout);
+    std::ostringstream text, js;
+    vtool::print_differences(text, d);
+    vtool::print_differences_json(js, d, s.path, s.path, &before, &after.layout);
+    std::istringstream lines(text.str());
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); count++)
+        if (count < max_diff_lines) diff["lines"].push_back(line);
+    diff["more_lines"] = count > max_diff_lines ? count - max_diff_lines : 0;
+    diff["changes"] = json::parse(js.str(), nullptr, false);
+    diff["readable"] = true;
+    if (s.kind == file_kind::source) {
+        const std::string warning =
+            vtool::version_warning(d, before, after.layout, s.path, "the form");
+        diff["version_warning"] = warning;
+        // A changed layout under an unchanged version: the rows' own version is offered.
+        const int32_t fresh = vtool::rows_version(analyse(s).rows);
+        if (!warning.empty() && fresh != form_version(s)) diff["new_version"] = fresh;
+    }
 }
 
 } // namespace
 
-reply check_form(session& s) {
-    const std::vector<std::string> problems = save_problems(s);
-    int32_t failing = 0;
-    for (const std::string& m : s.row_messages)
-        if (!m.empty()) failing++;
-    reply r = {200, state_json(s)};
+reply check_form(session& s, const std::optional<view>& v) {
+    const std::vector<problem> problems = save_problems(s);
+    int32_t failing = 0, last = -1;
+    for (const problem& p : problems)
+        if (p.row >= 0 && p.row != last) {
+            failing++;
+            last = p.row;
+        }
+    json rows_listed = json::array();
+    for (size_t i = 0; i < problems.size() && i < max_listed; i++)
+        rows_listed.push_back(problems[i].row);
+    reply r{200, json::object()};
+    r.body["form"] = form_json(s);
+    if (v) r.body["rows"] = view_json(s, *v);
     r.body["check"] = {{"passes", problems.empty()},
-                       {"form_message", take_text(vartab_check_form(s.table))},
                        {"failing", failing},
                        {"rows", vartab_row_count(s.table)},
-                       {"problems", problems}};
+                       {"problems", problem_texts(problems)},
+                       {"problem_rows", rows_listed},
+                       {"more", problems.size() > max_listed ? problems.size() - max_listed : 0},
+                       {"generation", s.generation}};
     return r;
 }
 
 reply preview_save(session& s) {
-    std::optional<std::string> disk;
-    try {
-        disk = file_contents(s.path);
-    } catch (const vtool::failure& e) {
-        return refusal(409, "unreadable", e.what());
-    }
     json diff;
+    const std::string replaced = guard_problems(s);
+    std::optional<std::string> disk;
+    if (replaced.empty()) {
+        try {
+            disk = file_contents(s.path);
+        } catch (const vtool::failure& e) {
+            return refusal(409, "unreadable", e.what());
+        }
+    }
     diff["on_disk"] = disk.has_value();
     diff["revision"] = revision_of(disk);
-    diff["stale"] = disk != s.base;
+    diff["stale"] = replaced.empty() && disk != s.base;
+    diff["since"] = s.base_event;
     diff["readable"] = false;
     diff["lines"] = json::array();
+    diff["more_lines"] = 0;
     diff["changes"] = nullptr;
-    json state = state_json(s);
-    if (disk) {
-        // Both sides as `vartab diff` builds them: the file's layout and the form's, with the
-        // panel's counts and the values each side's Integer rows can take.
-        std::vector<vtool::integer_setting> settings;
-        for (const auto& [name, value] : s.settings)
-            settings.push_back({name, value});
-        try {
-            vtool::layout before;
-            try {
-                before = vtool::layout_of(s.path, s.counts, settings);
-            } catch (const vtool::failure&) {
-                before = vtool::layout_of(s.path, s.counts, {});
-            }
-            std::string error;
-            const vtool::layout after = form_layout(s, error);
-            const vtool::differences d = vtool::compare_layouts(before, after);
-            std::ostringstream text, js;
-            vtool::print_differences(text, d);
-            vtool::print_differences_json(js, d, s.path, s.path, &before, &after);
-            std::istringstream lines(text.str());
-            for (std::string line; std::getline(lines, line);)
-                diff["lines"].push_back(line);
-            diff["changes"] = json::parse(js.str(), nullptr, false);
-            diff["version_warning"] = vtool::version_warning(d, before, after, s.path, "the form");
-            diff["readable"] = true;
+    diff["version_warning"] = "";
+    if (disk) try {
+            fill_difference(s, diff);
         } catch (const vtool::failure& e) {
             diff["read_error"] = e.what();
         }
-    }
-    const std::string written = written_function_name(s);
-    char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
-    int32_t version = 0;
-    vartab_function_info(s.table, name, &version);
-    diff["function"] = written;
-    diff["version"] = version;
-    diff["problems"] = save_problems(s);
-    reply r = {200, state};
+    diff["function"] = s.kind == file_kind::table && !s.source_out ? json(nullptr)
+                                                                   : json(written_function_name(s));
+    diff["version"] = form_version(s);
+    diff["source"] = s.source_out ? json(*s.source_out) : json(nullptr);
+    const std::vector<problem> problems = save_problems(s);
+    diff["problems"] = problem_texts(problems);
+    diff["more_problems"] = problems.size() > max_listed ? problems.size() - max_listed : 0;
+    diff["replaced"] = replaced;
+    reply r{200, json::object()};
+    r.body["form"] = form_json(s);
     r.body["diff"] = diff;
     return r;
 }
 
-reply save(session& s, const std::string& revision, bool overwrite) {
-    const std::vector<std::string> problems = save_problems(s);
+reply save(session& s, const std::string& revision, bool overwrite,
+           const std::optional<int64_t>& version) {
+    if (version && s.kind == file_kind::table)
+        return refusal(400, "table", "a TABLE file's source takes the rows' version");
+    const std::vector<problem> problems = save_problems(s);
     if (!problems.empty()) {
-        reply r = refusal(409, "form", "the form cannot be saved: " + problems.front());
-        r.body["problems"] = problems;
+        reply r = refusal(409, "form", "the form cannot be saved: " + problems.front().text);
+        r.body["problems"] = problem_texts(problems);
         return r;
     }
+    const std::string replaced = guard_problems(s);
+    if (!replaced.empty()) return refusal(409, "replaced", replaced);
     std::optional<std::string> disk;
     try {
         disk = file_contents(s.path);
@@ -167,58 +249,77 @@ reply save(session& s, const std::string& revision, bool overwrite) {
                        s.path + " has changed since the changes were shown: look at them again");
     if (disk != s.base && !overwrite)
         return refusal(409, "stale",
-                       s.path + " was changed on disk since it was opened: overwrite it, or load "
-                                "it and drop the form's changes");
+                       s.path + " was changed on disk since it was " + s.base_event +
+                           ": overwrite it, or load it and drop the form's changes");
 
-    // The writer names a function without a name after FILE; a failed write must leave the
-    // form as it was, so the name is given here and taken back on failure.
-    char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
-    vartab_function_info(s.table, name, nullptr);
-    const bool named_here = name[0] == '\0';
-    if (named_here) {
-        std::string derived = written_function_name(s);
-        vartab_text value = {0, derived.data()};
-        vartab_set_function_name(s.table, &value);
-    }
-    vartab_text path = {0, s.path.data()};
-    if (vartab_write_source(s.table, &path) != 0) {
-        if (named_here) {
-            var_table* t = static_cast<var_table*>(vartab_hooks()->deref(s.table));
-            t->function_name[0] = '\0';
+    std::string text, source;
+    int32_t written_version = 0;
+    try {
+        if (s.kind == file_kind::source) {
+            written_version = version ? static_cast<int32_t>(*version) : form_version(s);
+            text = source_text(s, written_function_name(s), written_version);
+        } else {
+            text = table_text(s.table, s.format);
+            written_version = form_version(s);
+            if (s.source_out) source = source_text(s, written_function_name(s), written_version);
         }
+    } catch (const vtool::failure& e) {
         return refusal(500, "write",
-                       s.path + " was not written: " + write_failure(s.path) +
+                       s.path + " was not written: " + e.what() +
                            ". The file and the form are as they were.");
     }
-    try {
-        s.base = file_contents(s.path);
-    } catch (const vtool::failure&) {
-        s.base = std::nullopt;
+    const std::string why = write_guarded(s.path, text, s.held);
+    if (!why.empty())
+        return refusal(500, "write",
+                       s.path + " was not written: " + why +
+                           ". The file and the form are as they were.");
+    if (version) vtool::set_table_version(s.table, written_version);
+    if (s.source_out && s.kind == file_kind::table) {
+        const std::string source_why = write_guarded(*s.source_out, source, s.source_held);
+        if (!source_why.empty())
+            return refusal(500, "write_source",
+                           s.path + " was saved, but " + *s.source_out +
+                               " was not written: " + source_why);
     }
-    s.dirty = false;
-    reply r = {200, state_json(s)};
-    r.body["saved"] = file_function(s.table);
+    s.base = text;
+    s.base_event = "saved";
+    s.saved = snapshot_rows(s.table);
+    char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
+    vartab_function_info(s.table, name, &s.saved_version);
+    s.saved_function = name;
+    form_changed(s, false);
+    reply r{200, json::object()};
+    r.body["form"] = form_json(s);
+    r.body["saved"] = {{"function", s.kind == file_kind::table && !s.source_out
+                                        ? json(nullptr)
+                                        : json(written_function_name(s))},
+                       {"version", written_version},
+                       {"source", s.source_out ? json(*s.source_out) : json(nullptr)}};
     return r;
 }
 
-reply reload(session& s) {
+reply reload(session& s, const std::optional<view>& v) {
     std::optional<std::string> disk;
     vartab_handle fresh = 0;
+    table_format format = s.format;
+    std::vector<vtool::cell_refusal> refused;
     try {
         disk = file_contents(s.path);
         if (!disk) return refusal(409, "absent", s.path + " does not exist on disk");
-        fresh = vtool::read_source_file(s.path);
+        fresh = s.kind == file_kind::table
+                    ? read_table_form(s.path, s.format.separator, format, refused)
+                    : vtool::read_source_file(s.path);
     } catch (const vtool::failure& e) {
         return refusal(409, "unreadable", e.what());
     }
-    vartab_destroy(s.table);
-    s.table = fresh;
-    s.base = disk;
-    s.dirty = false;
-    s.cell_messages.clear();
-    s.row_messages.clear();
-    s.checked_rows = 0;
-    return {200, state_json(s)};
+    s.format = format;
+    s.held.hold(s.path);
+    take_file_as_form(s, fresh, disk, refused);
+    s.base_event = "loaded";
+    reply r{200, json::object()};
+    r.body["form"] = form_json(s);
+    if (v) r.body["rows"] = view_json(s, *v);
+    return r;
 }
 
 } // namespace vedit

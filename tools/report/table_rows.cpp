@@ -151,7 +151,7 @@ void judge(const std::string& file, const std::vector<table_line>& lines,
 } // namespace
 
 vartab_handle build_table(const table_reading& t, const std::string& file,
-                          std::vector<std::string>& problems) {
+                          std::vector<std::string>& problems, std::vector<cell_refusal>* refusals) {
     const std::vector<declared_row>& rows = t.rows;
     const std::vector<table_line>& lines = t.lines;
     const vartab_handle table = vartab_create(0);
@@ -177,6 +177,8 @@ vartab_handle build_table(const table_reading& t, const std::string& file,
             std::string text = texts[c];
             vartab_text value = {0, text.data()};
             const std::string message = take_text(vartab_session_set_cell(session, c, r, &value));
+            if (!message.empty() && refusals != nullptr)
+                refusals->push_back({r, c, texts[c], message});
             if (!message.empty())
                 problems.push_back(file + ":" + std::to_string(lines[i].line) + ": " +
                                    row_label(r, d.name) + ": " + field_names[c] + " \"" + texts[c] +

@@ -42,11 +42,18 @@ struct table_reading {
 };
 table_reading read_table_rows(const std::string& path, std::optional<char> separator);
 
+// A field of a row that the cell setter refused, with the setter's message.
+struct cell_refusal {
+    int32_t row = 0, column = 0;
+    std::string text, message; // the field's text as given to the setter, its answer
+};
+
 // The rows as a new table (the caller destroys it), each field through the editor's cell setter
-// in a row session; a field the setter refuses is added to problems. Throws failure without
-// memory.
+// in a row session; a field the setter refuses is added to problems (and to refusals when
+// given). Throws failure without memory.
 vartab_handle build_table(const table_reading& t, const std::string& path,
-                          std::vector<std::string>& problems);
+                          std::vector<std::string>& problems,
+                          std::vector<cell_refusal>* refusals = nullptr);
 
 } // namespace vtool
 

@@ -39,8 +39,22 @@ int run_new(const std::string& table_file, const std::string& output,
             const std::optional<std::string>& separator);
 int run_diff(const std::string& old_file, const std::string& new_file,
              const layout_options& options);
-// Serves the editor of FILE on 127.0.0.1 until it is stopped (tools/edit/edit.h).
-int run_edit(const std::string& file, bool open_browser);
+// Serves the editor of FILE on 127.0.0.1 until it is stopped (tools/edit/edit.h); a TABLE
+// file's source is written to source on save, when given.
+int run_edit(const std::string& file, bool open_browser, const std::optional<std::string>& source,
+             const std::optional<std::string>& separator);
+
+// vartab lint MODEL... --config FILE: the options beside the layout's.
+struct lint_command {
+    std::vector<std::string> sources;
+    std::string config;
+    bool strict = false, verbose = false, no_io = false;
+    bool fixed_form = false, free_form = false;
+    int fixed_line_length = 72;
+    std::vector<std::string> include_dirs;
+    std::vector<int32_t> given; // dimension codes whose count was given
+};
+int run_lint(const lint_command& command, const layout_options& options);
 
 } // namespace vtool
 

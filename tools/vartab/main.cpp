@@ -45,6 +45,24 @@ void add_layout_options(CLI::App* app, vtool::layout_options& o) {
     app->add_flag("--json", o.json, "print JSON instead of text");
 }
 
+// The dimension codes whose host count the command line gives.
+std::vector<int32_t> given_counts(CLI::App* app) {
+    static const std::pair<const char*, int32_t> options[] = {
+        {"--components", VARTAB_DIM_COMPONENTS},
+        {"--inlets", VARTAB_DIM_INLET},
+        {"--material-inlets", VARTAB_DIM_MATERIAL_INLET},
+        {"--heat-inlets", VARTAB_DIM_HEAT_INLET},
+        {"--work-inlets", VARTAB_DIM_WORK_INLET},
+        {"--outlets", VARTAB_DIM_OUTLET},
+        {"--material-outlets", VARTAB_DIM_MATERIAL_OUTLET},
+        {"--heat-outlets", VARTAB_DIM_HEAT_OUTLET},
+        {"--work-outlets", VARTAB_DIM_WORK_OUTLET}};
+    std::vector<int32_t> given;
+    for (const auto& o : options)
+        if (app->count(o.first) > 0) given.push_back(o.second);
+    return given;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +81,7 @@ int main(int argc, char** argv) {
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", "vartab " ORCARUTL_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit status: 0 success, 1 faults found (check, new), differences (diff) or "
+    app.footer("Exit status: 0 success, 1 faults found (check, new, lint), differences (diff) or "
                "failures (run, test: expected values), 2 unreadable input or bad options; of a "
                "model that `vartab run` ran: 3 it crashed, 4 it overran --timeout, 5 it ended "
                "its process itself.");
@@ -111,16 +129,54 @@ int main(int argc, char** argv) {
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false);
 
+    vtool::lint_command lint_command;
+    vtool::layout_options lint_options;
+    CLI::App* lint = app.add_subcommand(
+        "lint", "check the by-name calls of model sources against their configuration");
+    lint->add_option("MODEL", lint_command.sources,
+                     "model sources: Fortran (fixed or free form), C or C++")
+        ->required();
+    lint->add_option("--config", lint_command.config, "configuration source or TABLE file")
+        ->type_name("FILE")
+        ->required();
+    add_layout_options(lint, lint_options);
+    lint->add_flag("--strict", lint_command.strict, "fail on warnings too");
+    lint->add_flag("--no-io", lint_command.no_io,
+                   "no warnings for Input Only variables set or Output Only ones read first");
+    lint->add_flag("--verbose", lint_command.verbose,
+                   "list the calls whose names are not literals");
+    lint->add_flag("--fixed-form", lint_command.fixed_form, "read Fortran sources as fixed form");
+    lint->add_flag("--free-form", lint_command.free_form, "read Fortran sources as free form")
+        ->excludes("--fixed-form");
+    lint->add_option("--fixed-line-length", lint_command.fixed_line_length,
+                     "columns of a fixed-form line (default 72; 0: no limit)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100000));
+    lint->add_option("-I", lint_command.include_dirs,
+                     "directory searched for INCLUDE files (repeatable)")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
+
     vtool::run_options run_options;
     CLI::App* run = vtool::add_run_command(app, run_options);
     vtool::test_options test_options;
     CLI::App* test = vtool::add_test_command(app, test_options);
 
-    CLI::App* edit = app.add_subcommand("edit", "edit a configuration source in the browser");
-    edit->add_option("FILE", file, "configuration source (a new one when it does not exist)")
+    CLI::App* edit = app.add_subcommand(
+        "edit", "edit a configuration source or a TABLE file in the browser");
+    edit->add_option("FILE", file,
+                     "configuration source, or TABLE file (.csv, .tsv, .tab, .txt); a new one "
+                     "when it does not exist")
         ->required();
     bool no_browser = false;
     edit->add_flag("--no-browser", no_browser, "print the URL only, open no browser");
+    std::optional<std::string> edit_source, edit_separator;
+    edit->add_option("--source", edit_source,
+                     "a TABLE file's configuration source, written beside it on every save")
+        ->type_name("OUT.f");
+    edit->add_option("--separator", edit_separator,
+                     "field separator of a TABLE file: ',', ';' or tab (default: detected)")
+        ->type_name("SEP");
 
     try {
         app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
@@ -135,9 +191,13 @@ int main(int argc, char** argv) {
         if (*show) return vtool::run_show(file, show_options);
         if (*make) return vtool::run_new(table_file, output, name, version, separator);
         if (*diff) return vtool::run_diff(old_file, new_file, diff_options);
+        if (*lint) {
+            lint_command.given = given_counts(lint);
+            return vtool::run_lint(lint_command, lint_options);
+        }
         if (*run) return vtool::run_model(run_options);
         if (*test) return vtool::run_tests(test_options);
-        if (*edit) return vtool::run_edit(file, !no_browser);
+        if (*edit) return vtool::run_edit(file, !no_browser, edit_source, edit_separator);
     } catch (const vtool::failure& e) {
         std::cout.flush();
         std::cerr << "vartab: " << e.what() << '\n';

@@ -3,7 +3,8 @@
 
 namespace vtool {
 
-int run_edit(const std::string&, bool) {
+int run_edit(const std::string&, bool, const std::optional<std::string>&,
+             const std::optional<std::string>&) {
     throw failure("edit is not part of this build: it needs Boost's headers and nlohmann-json "
                   "(Debian: libboost-dev nlohmann-json3-dev) when the tool is built");
 }

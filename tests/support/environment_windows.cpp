@@ -1,0 +1,7 @@
+#include "tests/support/environment.h"
+
+#include <stdlib.h>
+
+bool set_environment(const std::string& name, const std::string& value) {
+    return _putenv_s(name.c_str(), value.c_str()) == 0; // an empty value removes it
+}
