@@ -17,6 +17,9 @@
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform {
 
@@ -199,6 +202,13 @@ size_t live_count() {
     if (output != nullptr) dup2(fd, 2);
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     setenv("GFORTRAN_UNBUFFERED_PRECONNECTED", "y", 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer's check at the end of a forked process that loaded libraries with dynamic
+    // thread-local storage (the diagnostic build, a model's run-time) now and then reads a
+    // stale record of that storage and dies ("Tracer caught signal 11"). The child's check is
+    // made here instead, before anything is loaded; the end of the process then makes none.
+    __lsan_do_leak_check();
+#endif
     const int code = the_body(request);
     std::exit(code); // flushes the model's run-time buffers too
 }

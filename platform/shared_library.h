@@ -23,8 +23,9 @@ enum class symbols_for { itself, later_libraries };
 
 // Loads a shared library; null with the loader's message in *error (when given) when it cannot
 // be loaded: the loader's own words, and on Windows, for a library whose own dependency is
-// missing, the names of the DLLs it imports that the search order does not find. On Windows a
-// library's own dependencies are looked for in its directory first.
+// missing, the names of the DLLs it imports that the search order does not find. A library's
+// own dependencies are found as the platform finds them for a program (on Windows not in the
+// library's own folder).
 void* load_library(const std::string& path, symbols_for scope, std::string* error);
 // A symbol of a loaded library, or null.
 void* find_symbol(void* library, const char* name);

@@ -1,6 +1,8 @@
-// Shared libraries on Windows (shared_library.h): LoadLibraryExW by the full UTF-16 path, with
-// the library's own directory searched first for its dependencies. A DLL's symbols serve
-// whoever asks for them by name, so the scope changes nothing here.
+// Shared libraries on Windows (shared_library.h): LoadLibraryExW by the full UTF-16 path, its
+// dependencies found by the standard search order, as a host program finds a model's (the
+// program's folder, the system folders, the current folder, PATH; not the library's own
+// folder). A DLL's symbols serve whoever asks for them by name, so the scope changes nothing
+// here.
 //
 // When a library cannot be loaded, the message is the system's text of the loader's error;
 // for a missing module, the DLLs that the library imports (and those they import in turn) are
@@ -117,11 +119,12 @@ UINT system32_folder(LPWSTR buf, UINT n) {
     return GetSystemDirectoryW(buf, n);
 }
 
-// The folders the loader searches for a library's dependencies when the library is loaded by
-// its full path with the altered search order: its own folder, the system folders, the current
-// folder, PATH.
-std::vector<std::wstring> search_folders(const std::wstring& library) {
-    std::vector<std::wstring> folders = {folder_of(library), system_folder(system32_folder),
+// The folders the loader searches for a library's dependencies, in the standard order: the
+// program's folder, the system folders, the current folder, PATH.
+std::vector<std::wstring> search_folders() {
+    std::wstring program(32768, L'\0');
+    program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+    std::vector<std::wstring> folders = {folder_of(program), system_folder(system32_folder),
                                          system_folder(windows_folder), L"."};
     const DWORD n = GetEnvironmentVariableW(L"PATH", nullptr, 0);
     std::wstring path(n, L'\0');
@@ -154,7 +157,7 @@ std::wstring found_at(const std::wstring& name, const std::vector<std::wstring>&
 // "; it needs a.dll and b.dll (for a.dll), which the DLL search order does not find (...)",
 // or "" when every DLL it imports is found.
 std::string missing_dependencies(const std::wstring& library) {
-    const std::vector<std::wstring> folders = search_folders(library);
+    const std::vector<std::wstring> folders = search_folders();
     std::vector<std::wstring> seen, queue = {library};
     std::vector<std::string> missing;
     for (size_t q = 0; q < queue.size() && q < 64; q++) {
@@ -179,7 +182,7 @@ std::string missing_dependencies(const std::wstring& library) {
     std::string s = "; it needs ";
     for (size_t i = 0; i < missing.size(); i++)
         s += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
-    return s + ", which the DLL search order does not find (its own folder, the system "
+    return s + ", which the DLL search order does not find (the program's folder, the system "
                "folders, the current folder and PATH)";
 }
 
@@ -191,7 +194,7 @@ void* load_library(const std::string& path, symbols_for, std::string* error) {
     const DWORD n = GetFullPathNameW(w.c_str(), 32768, full, nullptr);
     if (n > 0 && n < 32768) w = full;
     const UINT before = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE h = LoadLibraryExW(w.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE h = LoadLibraryExW(w.c_str(), nullptr, 0);
     const DWORD code = GetLastError();
     SetErrorMode(before);
     if (h == nullptr && error != nullptr) {
