@@ -69,8 +69,8 @@ typedef struct vartab_value_snapshot {
 
 /* Takes the leaf's kind and value; present 0 when it has none (or is no value leaf). */
 void vartab_snapshot_value(vartab_value_snapshot* snapshot, vartab_handle leaf);
-/* 1 when the leaf still holds the snapshot's value: integers and doubles compared as numbers (a
- * NaN never equals), texts by handle; 0 otherwise and for a missing snapshot or leaf. */
+/* 1 when the leaf still holds the snapshot's value, compared as a synchronisation compares (doubles
+ * bit for bit, texts by handle); 0 otherwise and for a missing snapshot or leaf. */
 int32_t vartab_snapshot_equals(const vartab_value_snapshot* snapshot, vartab_handle leaf);
 
 /* A zeroed block of count * size bytes from the alloc hook; 0 when either is 0 or below, when

@@ -59,16 +59,8 @@ extern "C" int32_t vartab_snapshot_equals(const vartab_value_snapshot* snapshot,
     if (snapshot == nullptr || n == nullptr || !n->is_value) return 0;
     if (!n->u.leaf.has_value) return snapshot->present == 0 ? 1 : 0;
     if (!snapshot->present || snapshot->kind != n->u.leaf.kind) return 0;
-    switch (n->u.leaf.kind) {
-    case VARTAB_TYPE_INTEGER:
-        return snapshot->value.i32 == n->u.leaf.value.i32 ? 1 : 0;
-    case VARTAB_TYPE_REAL:
-        return snapshot->value.real == n->u.leaf.value.real ? 1 : 0;
-    case VARTAB_TYPE_CHAR:
-        return snapshot->value.text == n->u.leaf.value.text ? 1 : 0;
-    default:
-        return 1;
-    }
+    if (n->u.leaf.kind < 0 || n->u.leaf.kind >= VARTAB_KINDS) return 1;
+    return same_value(n->u.leaf.kind, snapshot->value, n->u.leaf.value) ? 1 : 0;
 }
 
 extern "C" vartab_handle vartab_alloc_zeroed(int32_t count, int32_t size) {

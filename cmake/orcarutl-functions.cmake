@@ -1,14 +1,17 @@
 # Functions of the orcarutl package (and of the orcarutl build itself):
 #
 # orcarutl_add_model(<target> SOURCES <source>... [TABLE <file> NAME <function>
-#                    [OUTPUT_DIRECTORY <dir>]])
+#                    [OUTPUT_DIRECTORY <dir>] [LINT [LINT_OPTIONS <option>...]]])
 #   A model library: a shared library named exactly <target>.so (<target>.dll on Windows), with
 #   no lib prefix, as a host loads a model by the name its author gave it. It links
 #   orcarutl::orcarutl, which gives its Fortran sources the compiler's option for 8-byte default
 #   integers and the module orcarutl (use orcarutl) built for the project's compiler. With TABLE
-#   and NAME, the configuration function is written from the table (orcarutl_add_configuration).
+#   and NAME, the configuration function is written from the table (orcarutl_add_configuration);
+#   with LINT as well, its Fortran, C and C++ sources are checked against the table at build
+#   time (orcarutl_lint), LINT_OPTIONS given to `vartab lint`.
 #
-# orcarutl_add_configuration(<target> TABLE <file> NAME <function> [OUTPUT_DIRECTORY <dir>])
+# orcarutl_add_configuration(<target> TABLE <file> NAME <function> [OUTPUT_DIRECTORY <dir>]
+#                            [LINT <source>... [LINT_OPTIONS <option>...]])
 #   Turns a TABLE file (rows: name, type, dimension, depth, io; see `vartab new`) into the
 #   configuration function <function> at build time, and compiles it into <target>: the source
 #   <dir>/<function, lower case>.f and the include file <dir>/<function, lower case>_version.fi,
@@ -18,11 +21,23 @@
 #   model can INCLUDE the version file. The source is compiled with the compiler's options for
 #   8-byte integers and, where the compiler needs one, for its Hollerith constants.
 #
+#   With LINT <source>..., the model's sources are checked against the table as a step of the
+#   build (orcarutl_lint), with LINT_OPTIONS given to `vartab lint`.
+#
 #   `vartab new` must run on the build machine. A native build runs the package's vartab. A
 #   cross build (a Windows model built on Linux) runs, in this order: the program named by the
 #   cache variable ORCARUTL_VARTAB; a native `vartab` found on PATH; the package's vartab.exe
 #   through CMAKE_CROSSCOMPILING_EMULATOR (for example wine). Without any, configure stops and
 #   says so.
+#
+# orcarutl_lint(<target> CONFIG <file> SOURCES <source>... [OPTIONS <option>...])
+#   Checks the by-name calls of the model's sources against its configuration (a TABLE file or
+#   a configuration source) with `vartab lint`, as a step that <target> waits for: a misspelt
+#   name, an element beyond an array whose length OPTIONS give (--components N, --set NAME=N),
+#   the routine of another kind or, in C, a wrong length fails the build with FILE:LINE:COLUMN:
+#   lines. OPTIONS go to `vartab lint` as they are (--strict, --no-io, ...). INCLUDE files are
+#   looked for in <target>'s include directories. The step runs again when a source or the
+#   configuration changes; `vartab lint` runs on the build machine as `vartab new` does above.
 include(${CMAKE_CURRENT_LIST_DIR}/orcarutl-fortran.cmake)
 set(_ORCARUTL_CONFIGURATION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/orcarutl-configuration.cmake)
 
@@ -79,7 +94,7 @@ function(orcarutl_add_configuration target)
   if(COMMAND _orcarutl_fortran_setup)
     _orcarutl_fortran_setup() # Fortran enabled after find_package(orcarutl)
   endif()
-  cmake_parse_arguments(OC "" "TABLE;NAME;OUTPUT_DIRECTORY" "" ${ARGN})
+  cmake_parse_arguments(OC "" "TABLE;NAME;OUTPUT_DIRECTORY" "LINT;LINT_OPTIONS" ${ARGN})
   if(NOT OC_TABLE OR NOT OC_NAME)
     message(FATAL_ERROR "orcarutl_add_configuration(${target} TABLE <file> NAME <function>)")
   endif()
@@ -105,16 +120,54 @@ function(orcarutl_add_configuration target)
   set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${integer8} ${legacy})
   target_sources(${target} PRIVATE ${source} ${version})
   target_include_directories(${target} PRIVATE ${OC_OUTPUT_DIRECTORY})
+  # A model may INCLUDE the version file: its lint waits for it.
+  set_property(TARGET ${target} APPEND PROPERTY ORCARUTL_LINT_DEPENDS ${version})
+  if(OC_LINT)
+    orcarutl_lint(${target} CONFIG ${OC_TABLE} SOURCES ${OC_LINT} OPTIONS ${OC_LINT_OPTIONS})
+  endif()
+endfunction()
+
+function(orcarutl_lint target)
+  cmake_parse_arguments(OL "" "CONFIG" "SOURCES;OPTIONS" ${ARGN})
+  if(NOT OL_CONFIG OR NOT OL_SOURCES)
+    message(FATAL_ERROR "orcarutl_lint(${target} CONFIG <file> SOURCES <source>...)")
+  endif()
+  if(TARGET ${target}_lint)
+    message(FATAL_ERROR "orcarutl_lint(${target} ...): ${target} has its lint already")
+  endif()
+  get_filename_component(config ${OL_CONFIG} ABSOLUTE)
+  set(sources "")
+  foreach(source IN LISTS OL_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE)
+    list(APPEND sources ${source})
+  endforeach()
+  _orcarutl_vartab_command(tool tool_target)
+  set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.lint)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${tool} lint ${sources} --config ${config} ${OL_OPTIONS}
+                             "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${sources} ${config} ${tool_target}
+                             "$<TARGET_PROPERTY:${target},ORCARUTL_LINT_DEPENDS>"
+                     COMMENT "Checking the by-name calls of ${target} against ${OL_CONFIG}"
+                     COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${target}_lint DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_lint)
 endfunction()
 
 function(orcarutl_add_model target)
   if(COMMAND _orcarutl_fortran_setup)
     _orcarutl_fortran_setup()
   endif()
-  cmake_parse_arguments(OM "" "TABLE;NAME;OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
+  cmake_parse_arguments(OM "LINT" "TABLE;NAME;OUTPUT_DIRECTORY" "SOURCES;LINT_OPTIONS" ${ARGN})
   if(NOT OM_SOURCES AND NOT OM_TABLE)
     message(FATAL_ERROR "orcarutl_add_model(${target} SOURCES <source>... "
                         "[TABLE <file> NAME <function>])")
+  endif()
+  if(OM_LINT AND NOT OM_TABLE)
+    message(FATAL_ERROR "orcarutl_add_model(${target} ... LINT): LINT checks the sources "
+                        "against TABLE <file>")
   endif()
   if(OM_TABLE AND NOT OM_NAME)
     message(FATAL_ERROR "orcarutl_add_model(${target} ... TABLE ${OM_TABLE}): "
@@ -130,6 +183,13 @@ function(orcarutl_add_model target)
     if(OM_OUTPUT_DIRECTORY)
       set(directory OUTPUT_DIRECTORY ${OM_OUTPUT_DIRECTORY})
     endif()
-    orcarutl_add_configuration(${target} TABLE ${OM_TABLE} NAME ${OM_NAME} ${directory})
+    set(lint "")
+    if(OM_LINT)
+      # The sources of the languages that vartab lint reads.
+      set(lint ${OM_SOURCES})
+      list(FILTER lint INCLUDE REGEX "\\.([fF]|[fF](or|OR|tn|TN|77|90|95|03|08|18)|c|cc|cpp|cxx|C|h|hh|hpp)$")
+      set(lint LINT ${lint} LINT_OPTIONS ${OM_LINT_OPTIONS})
+    endif()
+    orcarutl_add_configuration(${target} TABLE ${OM_TABLE} NAME ${OM_NAME} ${directory} ${lint})
   endif()
 endfunction()

@@ -25,8 +25,6 @@ shared_page share_page(size_t size);
 shared_page open_shared_page(const std::string& token, size_t size);
 void release_page(shared_page& page);
 
-void set_environment(const char* name, const std::string& value);
-
 // A temporary file that a child writes and the parent reads once the child ended. It has no
 // name in the file system (it is gone when the last process holding it closes it, also when
 // the tool is killed); the child opens it by its token. file is null when it could not be made.

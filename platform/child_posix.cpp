@@ -81,10 +81,6 @@ void release_page(shared_page& page) {
     page = shared_page{};
 }
 
-void set_environment(const char* name, const std::string& value) {
-    setenv(name, value.c_str(), 1);
-}
-
 child_file make_child_file() {
     child_file f;
     const int fd = unnamed_file();

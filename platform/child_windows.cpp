@@ -8,6 +8,7 @@
 // with no error box and no debugger.
 #include "platform/child.h"
 #include "platform/command_line_windows.h"
+#include "platform/environment.h"
 #include "platform/utf16_windows.h"
 
 #include <windows.h>
@@ -147,12 +148,6 @@ void release_page(shared_page& page) {
     if (page.bytes != nullptr) UnmapViewOfFile(page.bytes);
     if (HANDLE m = handle_of(page.token)) CloseHandle(m);
     page = shared_page{};
-}
-
-// For the Windows API and for the C run-time, whose copy of the environment getenv reads.
-void set_environment(const char* name, const std::string& value) {
-    SetEnvironmentVariableW(widen(name).c_str(), widen(value).c_str());
-    _wputenv_s(widen(name).c_str(), widen(value).c_str());
 }
 
 child_file make_child_file() {

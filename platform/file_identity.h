@@ -29,9 +29,10 @@ struct file_identity {
 // link in a directory above it is followed).
 file_identity identify(const std::string& path);
 
-// A regular file held open (for nothing but reading, sharing every access, so that others may
-// still write, rename or delete it): while it is held its identity stays its own, since the
-// system hands the number of a deleted file to a new one only once nobody holds it.
+// A regular file held: its identity stays its own while it is held. On POSIX it is held open
+// (for nothing but reading, so that others may still write, rename or delete it), since the
+// system hands the number of a deleted file to a new one only once nobody holds it open; on
+// Windows identities are not handed on, and nothing is held open.
 class held_file {
   public:
     held_file() = default;

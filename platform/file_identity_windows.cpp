@@ -98,26 +98,16 @@ held_file::~held_file() {
 }
 
 void held_file::release() {
-    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-    handle_ = -1;
     identity_ = {};
 }
 
+// Nothing needs holding here: a file index carries a sequence number that changes when its
+// record is given to another file, so an identity is never handed on; and a file held open
+// could not be replaced by others (Windows refuses to replace or remove the name of an open
+// file), which would stop other programs from saving it.
 file_identity held_file::hold(const std::string& path) {
     release();
-    const HANDLE h = CreateFileW(widen(path).c_str(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        identity_ = identify(path);
-        return identity_;
-    }
-    identity_ = of_handle(h);
-    if (identity_.kind != file_kind::regular) {
-        CloseHandle(h);
-        return identity_;
-    }
-    handle_ = reinterpret_cast<std::intptr_t>(h);
+    identity_ = identify(path);
     return identity_;
 }
 

@@ -1,5 +1,5 @@
 // Processes on Windows (process.h): CreateProcessW with both output pipes read to their end, the
-// command line quoted so that the program's argv is the given one (command_line.h).
+// command line quoted so that the program's argv is the given one (command_line_windows.h).
 //
 // Under wine a test may also start a program of the machine that runs wine (python3, the cross
 // compiler): wine starts it, but hands back no process to wait on or to take the exit status
@@ -20,6 +20,22 @@
 namespace platform {
 
 namespace {
+
+// The command line of argv: the program by its full path ("/work/x" and "Z:\work\x" alike), then
+// the arguments, each quoted.
+std::wstring command_line(const std::vector<std::string>& argv) {
+    std::wstring program = widen(argv[0]);
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(program.c_str(), MAX_PATH * 4, full, nullptr);
+    if (n > 0 && n < MAX_PATH * 4) program = full;
+    std::wstring line;
+    append_quoted(line, program);
+    for (size_t i = 1; i < argv.size(); ++i) {
+        line += L' ';
+        append_quoted(line, widen(argv[i]));
+    }
+    return line;
+}
 
 void drain(HANDLE pipe, std::string* sink) {
     char buf[4096];
@@ -107,17 +123,7 @@ process_result run_windows_process(const std::vector<std::string>& argv, const s
     SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
 
-    // The program by its full path ("/work/x" and "Z:\work\x" alike).
-    std::wstring program = widen(argv[0]);
-    wchar_t full[MAX_PATH * 4];
-    const DWORD n = GetFullPathNameW(program.c_str(), MAX_PATH * 4, full, nullptr);
-    if (n > 0 && n < MAX_PATH * 4) program = full;
-    std::wstring line;
-    append_quoted(line, program);
-    for (size_t i = 1; i < argv.size(); ++i) {
-        line += L' ';
-        append_quoted(line, widen(argv[i]));
-    }
+    std::wstring line = command_line(argv);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -142,5 +148,89 @@ process_result run_windows_process(const std::vector<std::string>& argv, const s
 }
 
 } // namespace
+
+running_program::~running_program() {
+    kill();
+    if (output_ != -1) CloseHandle(reinterpret_cast<HANDLE>(output_));
+}
+
+bool running_program::start(const std::vector<std::string>& argv, const std::string& cwd,
+                            const std::string& err_path) {
+    if (argv.empty() || process_ != -1) return false;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE out_read, out_write;
+    if (!CreatePipe(&out_read, &out_write, &inherit, 0)) return false;
+    SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE err = CreateFileW(widen(err_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                   &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring line = command_line(argv);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out_write;
+    si.hStdError = err != INVALID_HANDLE_VALUE ? err : GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    const std::wstring dir = widen(cwd);
+    const BOOL started =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
+                       nullptr, cwd.empty() ? nullptr : dir.c_str(), &si, &pi);
+    CloseHandle(out_write);
+    if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    if (!started) {
+        CloseHandle(out_read);
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    process_ = reinterpret_cast<std::intptr_t>(pi.hProcess);
+    id_ = static_cast<std::intptr_t>(pi.dwProcessId);
+    output_ = reinterpret_cast<std::intptr_t>(out_read);
+    return true;
+}
+
+std::string running_program::read_line(int timeout_ms) {
+    std::string line;
+    const HANDLE out = reinterpret_cast<HANDLE>(output_);
+    for (int waited = 0; output_ != -1 && (line.empty() || line.back() != '\n');) {
+        DWORD ready = 0;
+        if (!PeekNamedPipe(out, nullptr, 0, nullptr, &ready, nullptr)) break;
+        if (ready == 0) {
+            if (waited >= timeout_ms) break;
+            Sleep(20);
+            waited += 20;
+            continue;
+        }
+        char c;
+        DWORD got = 0;
+        if (!ReadFile(out, &c, 1, &got, nullptr) || got == 0) break;
+        line += c;
+    }
+    return line;
+}
+
+int running_program::wait(int timeout_ms) {
+    if (process_ == -1) return -1;
+    const HANDLE p = reinterpret_cast<HANDLE>(process_);
+    if (WaitForSingleObject(p, static_cast<DWORD>(timeout_ms)) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    const int status = GetExitCodeProcess(p, &code) ? static_cast<int>(code) : -1;
+    CloseHandle(p);
+    process_ = -1;
+    return status;
+}
+
+bool running_program::interrupt() {
+    return process_ != -1 &&
+           GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(id_)) != 0;
+}
+
+void running_program::kill() {
+    if (process_ == -1) return;
+    const HANDLE p = reinterpret_cast<HANDLE>(process_);
+    TerminateProcess(p, 1);
+    WaitForSingleObject(p, 10000);
+    CloseHandle(p);
+    process_ = -1;
+}
 
 } // namespace platform

@@ -315,7 +315,7 @@ TEST_P(Commit, TakeMatchingNodeUnlinksTheFirstMatch) {
         vartab_free_tree(h);
 }
 
-TEST_P(Commit, SnapshotsCompareNumbersAndTextHandles) {
+TEST_P(Commit, SnapshotsCompareBitsAndTextHandles) {
     const vartab_handle r = leaf("R", 1), t = leaf("T", 2);
     vartab_value_snapshot s;
     vartab_snapshot_value(&s, r);
@@ -331,7 +331,13 @@ TEST_P(Commit, SnapshotsCompareNumbersAndTextHandles) {
     EXPECT_EQ(vartab_snapshot_equals(&s, r), 1);
     node_of(r)->u.leaf.value.real = std::numeric_limits<double>::quiet_NaN();
     vartab_snapshot_value(&s, r);
-    EXPECT_EQ(vartab_snapshot_equals(&s, r), 0); // a NaN never equals
+    EXPECT_EQ(vartab_snapshot_equals(&s, r), 1); // the same NaN: bit for bit
+    node_of(r)->u.leaf.value.real = -std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(vartab_snapshot_equals(&s, r), 0); // another NaN
+    node_of(r)->u.leaf.value.real = 0.0;
+    vartab_snapshot_value(&s, r);
+    node_of(r)->u.leaf.value.real = -0.0;
+    EXPECT_EQ(vartab_snapshot_equals(&s, r), 0); // -0 is not +0
     s.kind = 0;
     node_of(r)->u.leaf.value.real = 1.5;
     s.value.real = 1.5;

@@ -116,12 +116,13 @@ TEST_P(Symbols, HostSymbolsAreLeftUndefined) {
 }
 
 // The runtime libraries are linked in: orcarutl.dll imports from the host DLL and from the
-// system's own DLLs only, so a model author ships it alone.
+// system's own DLLs only (bcrypt.dll: the random seed of each table's name hashes), so a model
+// author ships it alone.
 TEST_P(Symbols, TheDllNeedsNoRuntimeDllBesideIt) {
 #if !defined(_WIN32)
     GTEST_SKIP() << "Windows only: the DLL's import table";
 #else
-    const std::set<std::string> system = {"KERNEL32.dll", "msvcrt.dll"};
+    const std::set<std::string> system = {"KERNEL32.dll", "msvcrt.dll", "bcrypt.dll"};
     std::set<std::string> libraries;
     for (const auto& [name, library] : library_symbols().imported)
         libraries.insert(library);

@@ -391,7 +391,7 @@ struct outcome {
 };
 
 // pad: the elements of a Real array over the outlets that ends every table (0: none).
-outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad, bool flat) {
+outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad, bool flat, bool unique) {
     vartab_set_lookup_mode(mode);
     hook_recorder::answer(VARTAB_DIM_OUTLET, pad);
     hook_recorder::answer(VARTAB_DIM_COMPONENTS, 2);
@@ -403,7 +403,7 @@ outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad, bool flat) 
     int32_t most_leaves = 0;
     for (uint32_t k = 0; k < 3; ++k) {
         const uint32_t own = seed * 3 + k;
-        std::vector<row_spec> rows = generate(own, false, flat);
+        std::vector<row_spec> rows = generate(own, unique, flat);
         if (pad > 0) rows.push_back({"PAD", R, VARTAB_DIM_OUTLET, 0, 2});
         s.tables.push_back(live_table(own, rows, 5 + static_cast<int32_t>(k)));
         EXPECT_NE(s.tables.back(), 0u);
@@ -425,14 +425,19 @@ outcome run(uint32_t seed, int32_t steps, int32_t mode, int32_t pad, bool flat) 
     return outcome{s.log, s.found, s.committed, most_leaves};
 }
 
+// Trees larger than this take the roads of large trees (slot arrays made at their size, lists of
+// leaves made on demand).
+constexpr int32_t large_tree = 128;
+
 // Runs the seeds 1..tables in both modes and compares their lines; answers the plain runs'
-// totals (most_leaves: how many runs had a table above eager_index_leaves).
-outcome compare_modes(int32_t tables, int32_t steps, int32_t pad, bool flat = false) {
+// totals (most_leaves: how many runs had a table above large_tree leaves).
+outcome compare_modes(int32_t tables, int32_t steps, int32_t pad, bool flat = false,
+                      bool unique = false) {
     outcome total;
     for (uint32_t seed = 1; seed <= static_cast<uint32_t>(tables); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN, pad, flat);
-        const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED, pad, flat);
+        const outcome plain = run(seed, steps, VARTAB_LOOKUP_PLAIN, pad, flat, unique);
+        const outcome indexed = run(seed, steps, VARTAB_LOOKUP_INDEXED, pad, flat, unique);
         for (size_t i = 0; i < plain.log.size() && i < indexed.log.size(); ++i) {
             EXPECT_EQ(indexed.log[i], plain.log[i]) << "line " << i;
             if (indexed.log[i] != plain.log[i]) return total;
@@ -440,7 +445,7 @@ outcome compare_modes(int32_t tables, int32_t steps, int32_t pad, bool flat = fa
         EXPECT_EQ(indexed.log.size(), plain.log.size());
         total.found += plain.found;
         total.committed += plain.committed;
-        if (plain.most_leaves > eager_index_leaves) ++total.most_leaves;
+        if (plain.most_leaves > large_tree) ++total.most_leaves;
     }
     return total;
 }
@@ -459,8 +464,7 @@ TEST_P(LookupIndex, AnswersAndHostCallsEqualThePlainSearch) {
     EXPECT_GT(total.committed, tables);
 }
 
-// Trees of more leaves than a synchronisation indexes at once (150 more): their index is built
-// by the first lookup that needs it, and the first set after that walks.
+// Trees of more leaves than the roads of small trees take (150 more), in both modes.
 TEST_P(LookupIndex, TreesIndexedOnFirstUseAnswerAsThePlainSearch) {
     const bool relocating = GetParam() == checking_alloc::mode::relocating;
     const int32_t tables = relocating ? 3 : 10;
@@ -477,6 +481,16 @@ TEST_P(LookupIndex, TablesWhoseCountsLieBesideTheirArraysAnswerAsThePlainSearch)
     const int32_t tables = relocating ? 10 : 40;
     const int32_t steps = relocating ? 300 : 1000;
     const outcome total = compare_modes(tables, steps, 0, true);
+    EXPECT_GT(total.found, tables * steps / 25);
+}
+
+// Tables whose names are all different, so that most names' first nodes are reached directly
+// or in the first element of a Struct array: the roads that answer without a walk.
+TEST_P(LookupIndex, TablesOfUniqueNamesAnswerAsThePlainSearch) {
+    const bool relocating = GetParam() == checking_alloc::mode::relocating;
+    const int32_t tables = relocating ? 10 : 40;
+    const int32_t steps = relocating ? 300 : 1000;
+    const outcome total = compare_modes(tables, steps, 0, false, true);
     EXPECT_GT(total.found, tables * steps / 25);
 }
 

@@ -153,7 +153,8 @@ TEST_P(SetByName, AnIntegerSetThatRunsOutOfMemoryAnswersSo) {
 }
 
 // The in-place set reports the slot it pushed alone, which is the slot the lookup answers; a
-// set it does not push alone (another kind, a NaN, no index) reports none.
+// set it does not push alone (another kind, an Integer, a text, no index) reports none. A NaN is
+// a value like any other: its set is pushed alone, and so is its second.
 TEST_P(SetByName, ASetInPlaceReportsOnlyTheSlotItPushedAlone) {
     const vartab_handle t = table({{"I", T_INT, SCALAR, 0, 1},
                                    {"A", T_REAL, SCALAR, 0, 1},
@@ -179,7 +180,9 @@ TEST_P(SetByName, ASetInPlaceReportsOnlyTheSlotItPushedAlone) {
         {"I", 1, T_REAL, &real, "Value of another kind", false},
         {"I", 1, T_INT, &seven, "ok", false},
         {"C", 1, T_CHAR, "text", "ok", false},
-        {"A", 1, T_REAL, &nan, "ok", false},
+        {"A", 1, T_REAL, &nan, "ok", true},
+        {"A", 1, T_REAL, &nan, "ok", true},
+        {"B", 1, T_REAL, &real, "ok", true},
     };
     for (const int32_t mode : {VARTAB_LOOKUP_INDEXED, VARTAB_LOOKUP_PLAIN}) {
         vartab_set_lookup_mode(mode);

@@ -63,21 +63,32 @@ TEST_P(Slots, SyncPushesOnlyWhatChanged) {
     EXPECT_EQ(hook_recorder::text_lines(),
               (lines{"store 3 1 0 1.25", "store 3 1 1 nan", "store 3 2 0 \"abc\""}));
 
-    // The same real again: nothing. The same text: a new block, pushed again. A NaN: always.
+    // The same real again: nothing. The same text: a new block, pushed again. Reals compare bit
+    // for bit: the NaN that stays is unchanged, another NaN and a zero of the other sign are not.
     set_real(node_at(g.table, "X"), 1.25);
     ASSERT_TRUE(set_text(node_at(g.table, "T"), "abc"));
     hook_recorder::clear();
     ASSERT_EQ(vartab_sync_slots(g.table), 0);
-    EXPECT_EQ(hook_recorder::text_lines(), (lines{"store 3 1 1 nan", "store 3 2 0 \"abc\""}));
+    EXPECT_EQ(hook_recorder::text_lines(), (lines{"store 3 2 0 \"abc\""}));
     hook_recorder::clear();
     ASSERT_EQ(vartab_sync_slots(g.table), 0);
-    EXPECT_EQ(hook_recorder::text_lines(), (lines{"store 3 1 1 nan"}));
+    EXPECT_EQ(hook_recorder::text_lines(), lines{});
+    set_real(node_at(g.table, "N"), -std::nan("1"));
+    set_real(node_at(g.table, "X"), 0.0);
+    hook_recorder::clear();
+    ASSERT_EQ(vartab_sync_slots(g.table), 0);
+    EXPECT_EQ(hook_recorder::text_lines(), (lines{"store 3 1 0 0", "store 3 1 1 nan"}));
+    set_real(node_at(g.table, "X"), -0.0);
+    set_real(node_at(g.table, "N"), 2.0);
+    hook_recorder::clear();
+    ASSERT_EQ(vartab_sync_slots(g.table), 0);
+    EXPECT_EQ(hook_recorder::text_lines(), (lines{"store 3 1 0 -0", "store 3 1 1 2"}));
 
     // A value taken away is pushed as null.
     node_of(node_at(g.table, "X"))->u.leaf.has_value = 0;
     hook_recorder::clear();
     ASSERT_EQ(vartab_sync_slots(g.table), 0);
-    EXPECT_EQ(hook_recorder::text_lines(), (lines{"store 3 1 0 null", "store 3 1 1 nan"}));
+    EXPECT_EQ(hook_recorder::text_lines(), (lines{"store 3 1 0 null"}));
 }
 
 TEST_P(Slots, ANewCountShrinksAndGrowsTheArrayBehindIt) {
@@ -113,7 +124,8 @@ TEST_P(Slots, RebuildWithValuesHoldsTheStoreAtItsDefault) {
     EXPECT_EQ(hook_recorder::text_lines(), (lines{"notice 5 0 1", "notice 5 1 1"}));
     EXPECT_EQ(held, (std::vector<bool>{true, true}));
     EXPECT_EQ(vartab_hooks()->value_store, hook_recorder::store_function());
-    EXPECT_EQ(dump_slots(g.table), "i[8*] r[0.5*] c[]");
+    // Nothing was handed to the host, and no slot stays marked as changed.
+    EXPECT_EQ(dump_slots(g.table), "i[8] r[0.5] c[]");
 
     // Nothing was pushed, so the slots already agree with the tree.
     hook_recorder::clear();

@@ -130,6 +130,11 @@ vartab_handle new_root();
 // held. Answers false, with the leaf unchanged, when the copy cannot be allocated.
 bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 
+// Whether two values of a kind are the same: integers as numbers, doubles bit for bit (a NaN
+// that keeps its bits is unchanged, a NaN that becomes a number or -0 that becomes +0 is a
+// change), texts by handle. Every decision of what reaches the host rests on this.
+bool same_value(int32_t kind, const vartab_value& a, const vartab_value& b);
+
 // vartab_free_tree for callers that know the table and take note of the change themselves;
 // answers the number of nodes it released.
 int64_t release_tree(vartab_handle start);

@@ -50,9 +50,9 @@ void store_config_cell(var_row* r, int32_t column, int32_t value, int32_t low_by
 int32_t text_block_size(vartab_handle text);
 
 // Compares a leaf with its slot as a synchronisation does (equal: both without a value, or the
-// same kind and value; integers and doubles as numbers, so a NaN is never equal; texts by
-// handle). Equal: changed 0. Otherwise changed 1 and the slot takes the leaf's has_value and,
-// when it has one, its kind and value. Answers changed.
+// same kind and the same value by same_value, detail.h). Equal: changed 0. Otherwise changed 1
+// and the slot takes the leaf's has_value and, when it has one, its kind and value. Answers
+// changed.
 int32_t refresh_slot(const var_node* leaf, value_slot* s);
 
 // Puts a size query in force unconditionally (null: the default) and answers the one before.

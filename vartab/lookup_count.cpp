@@ -1,4 +1,5 @@
 // Counts by name and by kind: the elements of an array variable, the value slots of a kind.
+#include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
 using namespace vartab_detail;
@@ -7,7 +8,7 @@ extern "C" int32_t vartab_element_count(vartab_handle table, const char* name,
                                         const int32_t* elements, int32_t count) {
     const var_table* t = table_of(table);
     if (t == nullptr || name == nullptr || t->root == 0) return -1;
-    const var_node* n = node_of(lookup_in_table(table, name, elements, count, 1, nullptr));
+    const var_node* n = node_of(lookup_in_table(table, name, elements, count, 1).node);
     if (n == nullptr || n->is_value || n->first_child == 0) return -1;
     if (node_of(n->first_child)->dim_code != VARTAB_ELEMENT_NODE) return -1;
     int32_t elements_found = 0;

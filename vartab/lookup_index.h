@@ -3,44 +3,57 @@
 // index handle), so work on one table never makes another table's index stale or costs it
 // anything.
 //
-// The name index answers the by-name operations at a cost that does not grow with the table.
-// For the tree under the table's root it holds
-//   - every name with the first node of that name in pre-order (the node the plain search finds),
-//   - for every structure node that is not an array, its first child of each name,
-//   - for every array, its chain of elements in order, so element k is one step away,
-//   - for every value leaf, its slot index (pre-order count of leaves of its kind before it),
-//   - for every node, whether the walk down from the root by names reaches it again (then a
-//     reference to it, or to an element of it, needs no walk at all).
+// The name index answers the by-name operations at a cost that does not grow with the table,
+// and takes about a fifth of what the tree's own records take. For the tree under the table's
+// root it holds
+//   - one entry per name (every node but the elements of arrays): the first node of that name
+//     in pre-order (the node the plain search finds), as its slot (a value leaf of kind 0..2)
+//     or its place in the list of the other nodes, and whether the walk down from the root by
+//     names reaches it again (direct: then a reference to it, or to an element of it, needs no
+//     walk), or reaches it inside the first element of a Struct array whose elements are all
+//     alike (then element k's member lies k strides of slots further on);
+//   - the value leaves of each kind in slot order, so a slot is one step from its leaf;
+//   - the other nodes (structures, leaves of no kind) in pre-order, with the end of each one's
+//     subtree, and a map from their handles to their places;
+//   - for every array: its count, where its leaves begin, its strides, and (for a Struct array)
+//     its elements; and the arrays whose count the host answers, in pre-order;
+//   - in a block of its own, the first child of each name under its parent for the nodes that
+//     are not the first of their name (members of the later elements of Struct arrays, names
+//     used twice), so every step of a walk down is one probe.
+// A name of digits only, which element nodes bear too, is left to the plain search when some
+// other node bears it (and found nowhere when none does, as the plain resolution finds it).
+// A tree of another form than builds make (elements outside arrays, other nodes in them,
+// element names not of digits) is not indexed: the plain search answers for it.
 //
 // States and the functions that move between them. Two invariants rest on them: a name index is
 // used only while it describes the tree (FRESH), and a set pushes its one slot without the walk
 // only while every other slot equals its leaf (CLEAN).
 //
-//   Index: ABSENT (no block) -> FRESH     index_for_lookup (block made, tree walked at the
-//                                         table's shape_gen), by the first operation that needs
-//                                         it: a lookup by name (slot, set, value, element count),
-//                                         whose Integer set may then skip its rebuild; and
-//                                         index_after_sync for a tree of at most
-//                                         eager_index_leaves leaves
+//   Index: ABSENT (no block) -> FRESH     index_after_sync: every synchronisation that finds the
+//                                         index absent or stale builds it (so registration and
+//                                         every rebuild leave a fresh index behind); and
+//                                         index_for_lookup, for a lookup between a build and its
+//                                         synchronisation
 //          FRESH  -> STALE                table_shape_changed: every build entry point, the
 //                                         count of a node, vartab_free_slots, a commit; and
 //                                         acknowledge_marks, when the root carries a mark that
 //                                         a node operation without its table left (mark_tree:
 //                                         vartab_free_tree, a node filled under a parent,
 //                                         vartab_take_matching_node, vartab_note_node_change)
-//          STALE  -> FRESH                index_for_lookup (rebuilt, in its block when it fits)
-//                                         and index_after_sync for a tree of at most
-//                                         eager_index_leaves leaves
-//          any    -> ABSENT               index_release (table destroyed; no memory for it)
-//     A synchronisation of a larger tree builds no index: it leaves an ABSENT index absent and a
-//     STALE one stale (its record UNCLEAN), so a large table that is only rebuilt and
-//     synchronised never pays for one, and its first lookup by name builds it.
+//          FRESH  -> FRESH                index_patch_resized: arrays of values that an Integer
+//                                         set gave a new count (resize_counted_arrays) are
+//                                         patched in: their counts, the slots after them
+//          STALE  -> FRESH                index_after_sync and index_for_lookup (rebuilt, in its
+//                                         block when it fits)
+//          any    -> ABSENT               index_release (table destroyed; no memory for it; a
+//                                         synchronisation that cannot rebuild a stale index
+//                                         releases it, so no stale block outlives it)
 //   Sync record (in the index block):
 //          UNCLEAN -> CLEAN               index_after_sync, after a full synchronisation that
-//                                         found (or made) the index FRESH and completed with no
-//                                         NaN and at most max_dirty_slots flags left set (an index
-//                                         built since the last synchronisation starts UNCLEAN: its
-//                                         first set walks the whole tree and records)
+//                                         found (or made) the index FRESH and completed with at
+//                                         most max_dirty_slots flags left set (an index
+//                                         built by a lookup since the last synchronisation starts
+//                                         UNCLEAN: its first set walks the whole tree and records)
 //          CLEAN  -> CLEAN                index_push_alone (a Real, text or Integer leaf set by
 //                                         name, its one slot pushed as the walk would)
 //          CLEAN  -> UNCLEAN              table_values_changed (a count, slots freed) and every
@@ -71,6 +84,7 @@
 #define ORCARUTL_VARTAB_LOOKUP_INDEX_H
 
 #include "vartab/internal.h"
+#include "vartab/name_hash.h"
 
 namespace vartab_detail {
 
@@ -87,15 +101,23 @@ constexpr int32_t max_dirty_slots = 8;
 // The header of the index block; the tables follow it at the given byte offsets.
 struct lookup_index {
     int32_t block_size;   // the block's allocated size, for its release
-    int32_t positions_ok; // 1 when the slot indices equal what the plain count answers
-    uint64_t built_at;    // the table's shape_gen at the build
+    int32_t positions_ok; // 1 when the slots equal what the plain count answers
+    uint64_t built_at;    // the table's shape_gen at the build (or at the last patch)
     vartab_handle root;   // the root it indexes
-    uint32_t node_cap, name_cap, child_cap; // entries of each table (name_cap a power of 2)
-    int32_t nodes_at, names_at, children_at, elements_at, hosts_at;
-    int32_t n_hosts; // arrays whose count the host answers, in pre-order
-    int32_t n_nodes; // nodes of the indexed tree, the root included
-    // The state of the table's last full synchronisation: clean when it completed, found no
-    // NaN, and left at most max_dirty_slots changed flags set (listed in dirty).
+    uint64_t seed;        // the table's hash seed
+    uint32_t name_cap, map_cap;
+    int32_t max_name;    // the longest name of the tree: a longer one is found nowhere
+    int32_t digit_names; // 1 when some node but an element bears a name of digits only
+    int32_t n_others, n_arrays, n_hosts, n_elements;
+    int32_t n_leaves[VARTAB_KINDS]; // leaves of each kind (their slot counts)
+    int32_t leaf_cap[VARTAB_KINDS]; // room of each kind's list
+    int32_t n_nodes;                // nodes of the indexed tree, the root included
+    int32_t names_at, map_at, others_at, arrays_at, hosts_at, elements_at;
+    int32_t leaves_at[VARTAB_KINDS];
+    vartab_handle children; // the block of first children by parent and name, 0 for none
+    int32_t child_cap, children_size;
+    // The state of the table's last full synchronisation: clean when it completed and left at
+    // most max_dirty_slots changed flags set (listed in dirty).
     int32_t sync_clean;
     int32_t n_dirty;
     uint64_t synced_shape;  // the table's shape_gen then
@@ -103,20 +125,20 @@ struct lookup_index {
     dirty_slot dirty[max_dirty_slots];
 };
 
-// What the index knows of one node. pre and last number the node and the last node of its
-// subtree in pre-order, so the nodes below it are those numbered pre+1 .. last.
-struct node_entry {
+// A name as the index looks it up: its characters, their number, its hash by the table's seed,
+// and its key (names of up to 8 characters: their bytes; longer ones: the hash).
+struct name_probe {
+    const char* name;
+    size_t n;
+    uint64_t hash;
+    uint64_t key;
+};
+name_probe probe_of(const lookup_index* ix, const char* name, size_t n);
+
+// A node the index reached, with its slot when it is a value leaf of kind 0..2 (-1 otherwise).
+struct found_node {
     vartab_handle node;
-    int32_t slot;        // value leaf: its slot index; -1 otherwise
-    int32_t first_slot;  // array of leaves of one kind: its first element's slot
-    int32_t elements_at; // array: its first element in the element list
-    int32_t elements_n;  // array: its number of elements
-    int32_t pre, last;   // pre-order numbers of the node and of its subtree's end
-    int16_t way;         // names on its way from the root (its own and the root's too), at most
-                         // VARTAB_MAX_WAY_NAMES + 1 (a longer way counts as that)
-    int8_t kind;         // value leaf: its kind; array of leaves of one kind: theirs; else -1
-    int8_t direct;       // 1 when the walk down from the root by names reaches it
-    int8_t counts;       // Integer scalar whose name some row's dimension names
+    int32_t slot;
 };
 
 // ---- per-table generations and marks (lookup_state.cpp; the notices that the layers above
@@ -141,7 +163,7 @@ inline bool indexed_mode() {
     return lookup_mode == VARTAB_LOOKUP_INDEXED;
 }
 
-// ---- the index (lookup_index.cpp)
+// ---- the index (lookup_index.cpp, lookup_index_build.cpp, lookup_index_patch.cpp)
 
 // The table's index record, or null; fresh when built for the table's current tree.
 lookup_index* index_of(vartab_handle table);
@@ -149,64 +171,82 @@ inline bool index_fresh(const lookup_index* ix, const var_table* t) {
     return ix != nullptr && ix->built_at == t->shape_gen && ix->root == t->root && t->root != 0;
 }
 
-// The index made current after a count of the whole tree at shape_gen counted_at; null when it
-// cannot be had.
-lookup_index* index_refresh(vartab_handle table, uint64_t counted_at);
+// Builds the table's index for its tree as it is (in its block when that fits); null, with no
+// index left behind, when the tree is of no form the index serves or (*out_of_memory) a block
+// cannot be had. Its slots are exact (positions_ok) when every structure node's counters equal
+// what lies below it.
+lookup_index* build_index(vartab_handle table, bool* out_of_memory);
 
 // The table's index for one lookup: null in the plain mode or when it cannot be had (then the
 // plain search answers). A stale index is rebuilt here. The pointer is valid until the next
 // alloc or realloc hook call.
 const lookup_index* index_for_lookup(vartab_handle table);
-// The hash of a name of n characters, as the index keys its names.
-uint32_t index_name_hash(const char* name, size_t n);
-// The first node of that name (n characters) in pre-order, or 0.
-vartab_handle index_find(const lookup_index* ix, const char* name, size_t n);
+
+// The node a reference designates (numbers counted as vartab_one_based says), through a fresh
+// index: {0, -1} when nothing is designated. *answered is false when the plain search must
+// answer instead (a name of digits that some node bears).
+found_node index_resolve(const lookup_index* ix, const name_probe& p, const int32_t* elements,
+                         int32_t count, int32_t keep_array, bool* answered);
+// The steps of the walk down by names, through the index: the first child of that name under
+// a structure node that is no array, and the element of an array that k selects (k counted from
+// 0; below 0 the first). {0, -1} for none.
+found_node index_child(const lookup_index* ix, vartab_handle parent, const char* name);
+found_node index_element(const lookup_index* ix, vartab_handle array, int64_t k);
+
 // What index_quick_leaf found: the table and its index as it found them fresh (valid until the
-// next alloc or realloc hook call or host call), and the value leaf, its slot and its kind.
+// next alloc or realloc hook call or host call), and the value leaf, its slot and its kind; or
+// that the name is found nowhere (missing); or the probe of a name it leaves to the general
+// lookup.
 struct quick_state {
     const var_table* t;
     lookup_index* ix;
     vartab_handle leaf; // 0 when not asked for
     int32_t slot;
     int32_t kind;
+    bool missing; // the index knows no node of that name: the lookup fails
+    bool probed;  // probe holds the name's hash for the general lookup
+    name_probe probe;
 };
 // The value leaf that a reference designates (element numbers counted from 1), its slot and
 // kind, when the table's fresh index knows it without any walk: the name's first node is
 // reached directly from the root and is a value leaf, or an array of leaves of one kind whose
-// element the first number selects (the leaf only with_leaf, as a caller that wants the slot
-// alone need not read the array's element list). False when the general lookup must answer
-// (also for every failure); *q is then not to be read.
+// element the first number selects, or a member of the first element of a Struct array whose
+// elements are alike, in the element the first number selects (the leaf only with_leaf, as a
+// caller that wants the slot alone need not read the lists). False when the general lookup
+// must answer (q->missing then says whether it fails for certain, and q->probed whether q->probe
+// holds the name's hash); q's other fields are then not to be read.
 bool index_quick_leaf(vartab_handle table, const char* name, size_t n, const int32_t* elements,
                       int32_t count, bool with_leaf, quick_state* q);
-// The entry of a node of the indexed tree, or null.
-const node_entry* index_entry(const lookup_index* ix, vartab_handle node);
-// The first child of the (non-array) structure node of that name, or 0.
-vartab_handle index_child(const lookup_index* ix, vartab_handle parent, const char* name);
-// The element chain of an array node: false when the node is not indexed as an array.
-bool index_elements(const lookup_index* ix, vartab_handle array, const vartab_handle** elements,
-                    int32_t* count);
-// The element chain of an array's entry (count 0 for none).
-const vartab_handle* index_entry_elements(const lookup_index* ix, const node_entry* e);
-// The slot index of a value leaf, or -1 when the index cannot answer it (the counters of the
-// structure nodes disagree with the tree, so the plain count would answer otherwise).
-int32_t index_slot(const lookup_index* ix, vartab_handle leaf);
-// The arrays whose count the host answers, in pre-order, and how many.
-const vartab_handle* index_host_arrays(const lookup_index* ix);
 
-// The most leaves a tree may have for a synchronisation to build its index (lookup_index.h).
-constexpr int64_t eager_index_leaves = 128;
+// What an Integer set asks of the index (lookup_set_int.cpp). Whether some row's dimension may
+// name a row of the leaf's name (true when the index cannot tell).
+bool index_name_counts(const lookup_index* ix, vartab_handle leaf);
+// The elements of an indexed array, -1 for a node the index does not hold as one.
+int32_t index_array_count(const lookup_index* ix, vartab_handle array);
+// The arrays whose count the host answers within the subtree of a structure node, as positions
+// [*first, *end) of index_host_array, in pre-order; false for a node the index does not hold.
+bool index_hosts_below(const lookup_index* ix, vartab_handle node, int32_t* first, int32_t* end);
+vartab_handle index_host_array(const lookup_index* ix, int32_t i);
+
+// After resize_counted_arrays gave the arrays (of values, in row order, each indexed) count
+// elements, where old_counts[i] they had, at a shape the index was fresh for (fresh_at):
+// patches the index for the tree as it is now (their counts, the slots of every leaf after
+// them, their leaves in the lists), fresh at the table's shape_gen, its slots exact only once a
+// count ran (positions_ok 0). False, with the index released, when it cannot patch (the next
+// synchronisation builds it anew).
+bool index_patch_resized(vartab_handle table, const vartab_handle* arrays, int32_t n,
+                         const int32_t* old_counts, int32_t count, uint64_t fresh_at);
 
 // Called by vartab_sync_slots at its end. A fresh index records the state the synchronisation
 // left (its slot indices are exact now that the count made the counters so). A stale or absent
-// one is built first when the tree has at most eager_index_leaves leaves; a larger tree's is
-// left for the first operation that needs it, and its record is UNCLEAN. Answers 0, or -1 when
-// an index it had to build could not be allocated (lookups then use the plain search).
+// one is built first; one that cannot be built is released. Answers 0, or -1 when an index it
+// had to build could not be allocated (lookups then use the plain search).
 // counted_at: the table's shape_gen when the count ran.
 int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t counted_at);
-// After a set stored a value into the leaf of slot j (-1: unknown) and nothing else changed:
+// After a set stored a value into the leaf of slot j (-1: not known) and nothing else changed:
 // pushes that one slot exactly as the full synchronisation would, when that is sure to give the
 // host the same calls (the tree, the leaves and the slots are as the table's last full
-// synchronisation left them, no real leaf holds a NaN and no value references are out).
+// synchronisation left them and no value references are out).
 // Answers false, having changed nothing, when the full synchronisation must run.
 bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j);
 // index_push_alone right after index_quick_leaf found the leaf, with nothing called between:
@@ -215,6 +255,11 @@ bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j);
 // that a push that answers true has handed the slot over exactly once.
 bool index_push_alone_checked(const quick_state* q, const var_node* n, int32_t j,
                               bool deliver = false);
+// After a synchronisation that completed while the value store was held (registration): the
+// host was handed nothing, so no slot stays marked as changed, and the record of that
+// synchronisation is clean however many slots it filled; the first set after registration then
+// pushes its one slot.
+void settle_withheld_sync(vartab_handle table);
 // Releases the table's index block (table destruction).
 void index_release(vartab_handle table);
 

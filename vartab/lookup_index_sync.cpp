@@ -5,27 +5,23 @@
 // those of the slots it pushed. When nothing has touched the table's tree, leaves or slots since
 // (its generations say so, and no value reference lets a caller write a leaf unseen), a full
 // walk after setting one leaf would find every other slot equal, clear every other changed
-// flag, and push that one slot if it differs: the same is done here directly. A real NaN is
-// never equal, so the walk would push it at every synchronisation; a table that holds one keeps
-// the full walk.
+// flag, and push that one slot if it differs: the same is done here directly. Reals compare bit
+// for bit (same_value), so a NaN that stays a NaN is as unchanged as any other value.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
-
-#include <cmath>
 
 using namespace vartab_detail;
 
 namespace {
 
-// The slot arrays as the synchronisation left them: clean when no real slot holds a NaN and
-// few enough changed flags are set to be listed.
+// The slot arrays as the synchronisation left them: clean when few enough changed flags are set
+// to be listed.
 void record_slots(lookup_index* ix, const var_table* t) {
     ix->n_dirty = 0;
     for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
         const value_slot* s = slots_of(t->slots[k]);
         const int32_t n = s != nullptr ? t->slot_counts[k] : 0;
         for (int32_t j = 0; j < n; ++j) {
-            if (k == VARTAB_TYPE_REAL && s[j].has_value && std::isnan(s[j].value.real)) return;
             if (s[j].changed != 1) continue;
             if (ix->n_dirty == max_dirty_slots) return;
             ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
@@ -34,16 +30,6 @@ void record_slots(lookup_index* ix, const var_table* t) {
     ix->sync_clean = 1;
     ix->synced_shape = t->shape_gen;
     ix->synced_values = t->value_gen;
-}
-
-// A small tree's index is built by the synchronisation itself: it costs little, and the first
-// set after it may push its one slot at once. A larger tree's index waits for the first
-// operation that needs it, so that rebuilds, commits and refreshes do not pay for it.
-bool eager_index(const var_table* t) {
-    const var_node* root = node_of(t->root);
-    const int64_t leaves =
-        static_cast<int64_t>(root->u.st.n_int) + root->u.st.n_real + root->u.st.n_char;
-    return leaves <= eager_index_leaves;
 }
 
 } // namespace
@@ -55,14 +41,11 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
     if (!indexed_mode() || t == nullptr || t->root == 0) return 0;
     lookup_index* ix = index_of(table);
     if (!index_fresh(ix, t)) {
-        if (!eager_index(t)) {
-            // Left for the first lookup to build; until a synchronisation records into a fresh
-            // index, every set takes the full walk.
-            if (ix != nullptr) ix->sync_clean = ix->n_dirty = 0;
-            return 0;
-        }
-        ix = index_refresh(table, counted_at);
-        if (ix == nullptr) return -1;
+        // Built with the tree, so that the first call finds it; a stale block that cannot be
+        // built again is released here, not kept.
+        bool out_of_memory = false;
+        ix = build_index(table, &out_of_memory);
+        if (ix == nullptr) return out_of_memory ? -1 : 0;
     } else if (counted_at == t->shape_gen) {
         ix->positions_ok = 1; // the count just made every counter exact for this very tree
     }
@@ -71,6 +54,22 @@ int32_t index_after_sync(vartab_handle table, int32_t sync_result, uint64_t coun
     t = table_of(table);
     if (sync_result == 0 && counted_at == t->shape_gen && ix->positions_ok) record_slots(ix, t);
     return 0;
+}
+
+void settle_withheld_sync(vartab_handle table) {
+    const var_table* t = table_of(table);
+    if (t == nullptr || t->root == 0) return;
+    for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
+        value_slot* s = slots_of(t->slots[k]);
+        const int32_t n = s != nullptr ? t->slot_counts[k] : 0;
+        for (int32_t j = 0; j < n; ++j)
+            s[j].changed = 0;
+    }
+    lookup_index* ix = index_of(table);
+    if (!indexed_mode() || !index_fresh(ix, t) || !ix->positions_ok) return;
+    if (ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen) return;
+    ix->sync_clean = 1; // the synchronisation completed: every slot equals its leaf
+    ix->n_dirty = 0;
 }
 
 // The push itself, once the table's state allows it (t and ix dereferenced, n the leaf). With
@@ -84,8 +83,6 @@ static inline bool push_one(const var_table* t, lookup_index* ix, const var_node
         return false;
     const int32_t k = n->u.leaf.kind;
     if (!is_value_kind(k)) return false;
-    if (k == VARTAB_TYPE_REAL && n->u.leaf.has_value && std::isnan(n->u.leaf.value.real))
-        return false;
     if (j < 0 || t->slots[k] == 0 || j >= t->slot_counts[k]) return false;
 
     // The walk would find every slot but this one equal: their flags go to 0.
@@ -117,8 +114,7 @@ bool index_push_alone(vartab_handle table, vartab_handle leaf, int32_t j) {
         return false;
     }
     lookup_index* ix = static_cast<lookup_index*>(deref(t->index));
-    if (!index_fresh(ix, t) || !ix->positions_ok) return false;
-    if (j < 0) j = index_slot(ix, leaf);
+    if (!index_fresh(ix, t) || !ix->positions_ok || j < 0) return false;
     return push_one(t, ix, node_of(leaf), j, false);
 }
 

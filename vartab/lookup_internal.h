@@ -21,22 +21,29 @@ inline bool is_value_kind(int32_t kind) {
 }
 
 struct lookup_index;
+struct name_probe;
+struct found_node;
 
-// The resolution of a reference from the node found for its name, stepping through the index
-// when one is given and walking the chains otherwise (vartab_resolve_node: no index).
+// The resolution of a reference from the node found for its name (vartab_resolve_node), by the
+// plain walk along the chains.
 vartab_handle resolve_found(vartab_handle found, const int32_t* elements, int32_t count,
-                            int32_t keep_array, const lookup_index* ix);
+                            int32_t keep_array);
+// The same walk, its steps taken through a fresh index; the node reached and its slot.
+found_node resolve_found_indexed(found_node found, const int32_t* elements, int32_t count,
+                                 int32_t keep_array, const lookup_index* ix);
 
 // Resolution from the table's root (which the caller checked), through the table's name index
-// when the lookup mode allows and one can be had, by the plain search otherwise; the index
-// used (or null) goes to *used when given. 0 when the name is not found or the way does not
-// resolve. A leaf of a kind outside 0..2 has no slot and is not found either. May allocate
-// (an index rebuilt): records reached through handles must be dereferenced again after it.
-vartab_handle lookup_in_table(vartab_handle table, const char* name, const int32_t* elements,
-                              int32_t count, int32_t keep_array, const lookup_index** used);
+// when the lookup mode allows and one can be had, by the plain search otherwise: the node and,
+// when the index gave it, its slot (-1 when not known). {0, -1} when the name is not found or
+// the way does not resolve. A leaf of a kind outside 0..2 has no slot and is not found either.
+// probe: the name's probe when the caller made one already (n characters, not necessarily
+// NUL-terminated then), else null (name NUL-terminated). May allocate (an index rebuilt):
+// records reached through handles must be dereferenced again after it.
+found_node lookup_in_table(vartab_handle table, const char* name, const int32_t* elements,
+                           int32_t count, int32_t keep_array, const name_probe* probe = nullptr);
 
 // The slot index of a value leaf of the table's tree, within its kind, by the counters of the
-// last synchronisation (through the name index when one can be had). May allocate.
+// last synchronisation.
 int32_t leaf_slot(vartab_handle table, vartab_handle leaf);
 
 // A name of n characters (the longest VARTAB_MAX_NAME_N) as NUL-terminated text; false, with

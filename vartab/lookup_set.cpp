@@ -2,6 +2,7 @@
 // synchronisation then pushes what changed to the host, so the block's arrays follow.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
+#include "vartab/messages.h"
 
 #include <cstring>
 
@@ -51,11 +52,14 @@ struct set_ref {
     const char* name;
     const int32_t* elements;
     int32_t count;
+    const name_probe* probe; // the name's probe when made already (then name holds no NUL)
 };
 
-vartab_handle integer_again(vartab_handle table, const set_ref& ref) {
-    const vartab_handle h = lookup_in_table(table, ref.name, ref.elements, ref.count, 0, nullptr);
-    return h != 0 && node_of(h)->is_value && node_of(h)->u.leaf.kind == VARTAB_TYPE_INTEGER ? h : 0;
+found_node integer_again(vartab_handle table, const set_ref& ref) {
+    const found_node at = lookup_in_table(table, ref.name, ref.elements, ref.count, 0, ref.probe);
+    const var_node* n = node_of(at.node);
+    return n != nullptr && n->is_value && n->u.leaf.kind == VARTAB_TYPE_INTEGER ? at
+                                                                                : found_node{0, -1};
 }
 
 // Stores an Integer and lets the arrays it dimensions follow. When that would pass a limit of
@@ -79,8 +83,8 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
         }
         if (built != VARTAB_BUILD_REFUSED) {
             if (built != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
-            const vartab_handle again = integer_again(table, ref);
-            if (again != 0) deliver(table, again, -1);
+            const found_node again = integer_again(table, ref);
+            if (again.node != 0) deliver(table, again.node, again.slot);
             return nullptr;
         }
     } else {
@@ -90,7 +94,7 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
         built = vartab_build_tree(table, n->parent, nullptr);
     }
     if (built == VARTAB_BUILD_REFUSED) {
-        const vartab_handle again = integer_again(table, ref);
+        const vartab_handle again = integer_again(table, ref).node;
         if (again != 0) {
             n = node_of(again);
             n->u.leaf.value.i32 = old_value;
@@ -102,8 +106,8 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
     }
     const int32_t synced = vartab_sync_slots(table);
     if (built != 0 || synced != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
-    const vartab_handle again = integer_again(table, ref);
-    if (again != 0) deliver(table, again, -1);
+    const found_node again = integer_again(table, ref);
+    if (again.node != 0) deliver(table, again.node, again.slot);
     return nullptr;
 }
 
@@ -130,21 +134,23 @@ const char* set_leaf_value(vartab_handle table, vartab_handle h, int32_t j, cons
     return nullptr;
 }
 
+// probe: the name's probe when the caller made one (then name holds no NUL), else null.
 const char* set_by_name(vartab_handle table, const char* name, const int32_t* elements,
-                        int32_t count, int32_t expected_kind, const void* value) {
+                        int32_t count, int32_t expected_kind, const void* value,
+                        const name_probe* probe = nullptr) {
     const var_table* t = table_of(table);
     if (t == nullptr || t->rows == 0) return vartab_message(VARTAB_MSG_INVALID_TABLE);
     if (t->root == 0) return vartab_message(VARTAB_MSG_NOT_INITIALIZED);
     if (name == nullptr || elements == nullptr || value == nullptr)
         return vartab_message(VARTAB_MSG_MISSING_INFORMATION);
-    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
-    if (h == 0) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
-    const var_node* n = node_of(h);
+    const found_node at = lookup_in_table(table, name, elements, count, 0, probe);
+    if (at.node == 0) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
+    const var_node* n = node_of(at.node);
     if (!n->is_value) return vartab_message(VARTAB_MSG_CANNOT_SET_STRUCTURE);
     if (expected_kind != any_kind && n->u.leaf.kind != expected_kind)
         return vartab_message(VARTAB_MSG_OTHER_KIND);
-    const set_ref ref = {name, elements, count};
-    return set_leaf_value(table, h, -1, &ref, value);
+    const set_ref ref = {name, elements, count, probe};
+    return set_leaf_value(table, at.node, at.slot, &ref, value);
 }
 
 } // namespace
@@ -197,7 +203,7 @@ const char* set_found_integer(vartab_handle table, const char* name, size_t n,
                               int32_t slot, const void* value) {
     char text[VARTAB_MAX_NAME_N + 1];
     if (!copy_name(name, n, text)) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
-    const set_ref ref{text, elements, count};
+    const set_ref ref{text, elements, count, nullptr};
     return with_one_based([&] { return set_leaf_value(table, leaf, slot, &ref, value); });
 }
 
@@ -224,9 +230,18 @@ extern "C" const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle tabl
     if (position == nullptr) position = &unwanted;
     *position = -1;
     quick_state q;
-    if (name == nullptr || elements == nullptr || value == nullptr ||
-        !index_quick_leaf(table, name, n, elements, count, true, &q) || q.t->rows == 0)
+    if (name == nullptr || elements == nullptr || value == nullptr || n > VARTAB_MAX_NAME_N)
         return set_copied(table, name, n, elements, count, kind, value);
+    if (!index_quick_leaf(table, name, n, elements, count, true, &q)) {
+        // The table's tests come before the name's: the index found it fresh, with a tree.
+        const var_table* t = table_of(table);
+        if (q.missing && t->rows != 0) return vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
+        if (q.probed)
+            return with_one_based(
+                [&] { return set_by_name(table, name, elements, count, kind, value, &q.probe); });
+        return set_copied(table, name, n, elements, count, kind, value);
+    }
+    if (q.t->rows == 0) return set_copied(table, name, n, elements, count, kind, value);
     if (q.kind != kind) return vartab_message(VARTAB_MSG_OTHER_KIND);
     if (kind == VARTAB_TYPE_REAL) return set_found_real(table, q, value, position);
     if (kind == VARTAB_TYPE_INTEGER)

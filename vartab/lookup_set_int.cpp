@@ -40,20 +40,6 @@ int32_t replaying_query(int32_t table_id, int32_t code) {
     return r->host(table_id, code);
 }
 
-// The first of the host-counted arrays (in pre-order) whose entry lies at or after pre.
-int32_t first_host_at(const lookup_index* ix, int32_t pre) {
-    const vartab_handle* hosts = index_host_arrays(ix);
-    int32_t lo = 0, hi = ix->n_hosts;
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (index_entry(ix, hosts[mid])->pre < pre)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 // The most arrays one Integer may dimension for its set to rebuild only them.
 constexpr int32_t max_dependents = 16;
 
@@ -183,23 +169,25 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     const var_table* t = table_of(table);
     const lookup_index* ix = static_cast<const lookup_index*>(deref(t->index));
     if (!index_fresh(ix, t)) return false;
-    const node_entry* e = index_entry(ix, leaf);
     const var_node* n = node_of(leaf);
-    if (e == nullptr || !n->is_value || n->u.leaf.kind != VARTAB_TYPE_INTEGER) return false;
+    if (!n->is_value || n->u.leaf.kind != VARTAB_TYPE_INTEGER) return false;
     const bool unchanged = n->u.leaf.has_value && n->u.leaf.value.i32 == v;
     const int32_t count = v < 0 ? 0 : v;
     dependents d;
     d.n = 0;
-    if (!unchanged && e->counts) {
+    int32_t old_counts[max_dependents];
+    if (!unchanged && index_name_counts(ix, leaf)) {
         if (!find_dependents(table, leaf, &d)) return false;
         // Arrays that have that many elements already are left as they are.
         int32_t kept = 0;
         for (int32_t i = 0; i < d.n; ++i) {
-            const node_entry* a = index_entry(ix, d.arrays[i]);
-            if (a == nullptr) return false;
-            if (a->elements_n != count) {
+            const int32_t have = index_array_count(ix, d.arrays[i]);
+            if (have < 0 && node_of(d.arrays[i])->first_child != 0) return false;
+            const int32_t elements = have < 0 ? 0 : have; // an empty array is no indexed array
+            if (elements != count) {
                 d.arrays[kept] = d.arrays[i];
-                d.positions[kept++] = d.positions[i];
+                d.positions[kept] = d.positions[i];
+                old_counts[kept++] = elements;
             }
         }
         d.n = kept;
@@ -209,12 +197,8 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     vartab_handle start = n->parent;
     if (start != 0 && node_of(start)->dim_code == VARTAB_ELEMENT_NODE)
         start = node_of(start)->parent;
-    const node_entry* se = index_entry(ix, start);
-    if (se == nullptr) return false;
-    const int32_t first = first_host_at(ix, se->pre);
-    int32_t end = first;
-    while (end < ix->n_hosts && index_entry(ix, index_host_arrays(ix)[end])->pre <= se->last)
-        ++end;
+    int32_t first = 0, end = 0;
+    if (!index_hosts_below(ix, start, &first, &end)) return false;
     if (end - first > max_asked) return false;
 
     var_node* w = node_of(leaf);
@@ -228,7 +212,7 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     for (int32_t i = first; i < end && same; ++i) {
         // Re-read: the host's answer may have come through code that moved the blocks.
         ix = static_cast<const lookup_index*>(deref(table_of(table)->index));
-        const vartab_handle array = index_host_arrays(ix)[i];
+        const vartab_handle array = index_host_array(ix, i);
         const int32_t code = node_of(array)->dim_code;
         const int32_t answer = vartab_hooks()->size_query(table_id, code);
         replay.codes[replay.n] = code;
@@ -240,7 +224,8 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
             break;
         }
         const int32_t count = answer < 0 ? 0 : answer;
-        if (count != index_entry(ix, array)->elements_n) same = false;
+        const int32_t have = index_array_count(ix, array);
+        if (count != (have < 0 ? 0 : have)) same = false;
     }
     if (!same) {
         *result = rebuild_replaying(table, leaf, &replay);
@@ -251,6 +236,7 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
         // The arrays of the new count alone are rebuilt; then the synchronisation of the plain
         // road.
         *rebuilt = true;
+        const uint64_t fresh_at = table_of(table)->shape_gen;
         const int64_t nodes =
             static_cast<const lookup_index*>(deref(table_of(table)->index))->n_nodes;
         const int32_t built =
@@ -259,6 +245,9 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
             *result = built; // the caller undoes it, as the plain road
             return true;
         }
+        // The arrays' new elements are patched into the index, which the synchronisation then
+        // finds fresh: the next set pushes its one slot again.
+        if (built == 0) index_patch_resized(table, d.arrays, d.n, old_counts, count, fresh_at);
         const int32_t synced = vartab_sync_slots(table);
         *result = built == 0 && synced == 0 ? 0 : -1;
         return true;

@@ -1,6 +1,7 @@
 // Slot position and value reference of a variable named by a reference.
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
+#include "vartab/messages.h"
 
 #include <cstring>
 
@@ -20,29 +21,35 @@ int32_t slot_position(vartab_handle leaf, int32_t kind) {
 
 } // namespace
 
-int32_t vartab_detail::leaf_slot(vartab_handle table, vartab_handle leaf) {
-    const lookup_index* ix = index_for_lookup(table);
-    const int32_t indexed = ix != nullptr ? index_slot(ix, leaf) : -1;
-    return indexed >= 0 ? indexed : slot_position(leaf, node_of(leaf)->u.leaf.kind);
+int32_t vartab_detail::leaf_slot(vartab_handle, vartab_handle leaf) {
+    return slot_position(leaf, node_of(leaf)->u.leaf.kind);
 }
 
-extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name,
-                                           const int32_t* elements, int32_t count,
-                                           int32_t* position, int32_t* kind) {
+namespace {
+
+const char* slot_of_reference(vartab_handle table, const char* name, const int32_t* elements,
+                              int32_t count, int32_t* position, int32_t* kind,
+                              const name_probe* probe) {
     const var_table* t = table_of(table);
     if (t == nullptr || name == nullptr || kind == nullptr || position == nullptr)
         return vartab_message(VARTAB_MSG_INVALID_TABLE_OR_NAME);
     if (t->root == 0) return vartab_message(VARTAB_MSG_NOT_INITIALIZED_DOT);
-    const lookup_index* ix = nullptr;
-    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, &ix);
-    if (h == 0) return vartab_message(VARTAB_MSG_VARIABLE_NOT_FOUND);
-    const var_node* n = node_of(h);
+    const found_node at = lookup_in_table(table, name, elements, count, 0, probe);
+    if (at.node == 0) return vartab_message(VARTAB_MSG_VARIABLE_NOT_FOUND);
+    const var_node* n = node_of(at.node);
     if (!n->is_value) return vartab_message(VARTAB_MSG_IS_STRUCTURE);
     const int32_t k = n->u.leaf.kind;
-    const int32_t indexed = ix != nullptr ? index_slot(ix, h) : -1;
-    *position = indexed >= 0 ? indexed : slot_position(h, k);
+    *position = at.slot >= 0 ? at.slot : slot_position(at.node, k);
     *kind = k;
     return nullptr;
+}
+
+} // namespace
+
+extern "C" const char* vartab_slot_by_name(vartab_handle table, const char* name,
+                                           const int32_t* elements, int32_t count,
+                                           int32_t* position, int32_t* kind) {
+    return slot_of_reference(table, name, elements, count, position, kind, nullptr);
 }
 
 extern "C" const char* vartab_slot_by_name_one_based(vartab_handle table, const char* name,
@@ -58,7 +65,7 @@ extern "C" const char* vartab_value_by_name(vartab_handle table, const char* nam
     const var_table* t = table_of(table);
     if (t == nullptr || name == nullptr) return vartab_message(VARTAB_MSG_INVALID_TABLE_OR_NAME);
     if (t->root == 0) return vartab_message(VARTAB_MSG_NOT_INITIALIZED);
-    const vartab_handle h = lookup_in_table(table, name, elements, count, 0, nullptr);
+    const vartab_handle h = lookup_in_table(table, name, elements, count, 0).node;
     if (h == 0) return vartab_message(VARTAB_MSG_VARIABLE_NOT_FOUND_TITLE);
     const var_node* n = node_of(h);
     if (!n->is_value) return vartab_message(VARTAB_MSG_IS_STRUCTURE_DOT);
@@ -88,18 +95,24 @@ bool copy_name(const char* name, size_t n, char* text) {
 
 } // namespace vartab_detail
 
-// The name read where it lies when the index knows the leaf without a walk; otherwise a copy
-// of it takes the road of every other lookup.
+// The name read where it lies: the index answers the leaf without a walk, or says that no node
+// bears the name, or hands its probe of the name (one hash a call) to the general lookup.
 extern "C" const char* vartab_slot_by_name_n_one_based(vartab_handle table, const char* name,
                                                        size_t n, const int32_t* elements,
                                                        int32_t count, int32_t* position,
                                                        int32_t* kind) {
     quick_state q;
-    if (name != nullptr && position != nullptr && kind != nullptr &&
-        index_quick_leaf(table, name, n, elements, count, false, &q)) {
-        *position = q.slot;
-        *kind = q.kind;
-        return nullptr;
+    if (name != nullptr && position != nullptr && kind != nullptr && n <= VARTAB_MAX_NAME_N) {
+        if (index_quick_leaf(table, name, n, elements, count, false, &q)) {
+            *position = q.slot;
+            *kind = q.kind;
+            return nullptr;
+        }
+        if (q.missing) return vartab_message(VARTAB_MSG_VARIABLE_NOT_FOUND);
+        if (q.probed)
+            return with_one_based([&] {
+                return slot_of_reference(table, name, elements, count, position, kind, &q.probe);
+            });
     }
     char text[VARTAB_MAX_NAME_N + 1];
     if (name != nullptr && !copy_name(name, n, text))

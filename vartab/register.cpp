@@ -25,6 +25,7 @@ extern "C" int32_t vartab_rebuild_config(vartab_handle table, const int64_t* int
     const vartab_value_store_fn store = vartab_hooks()->value_store;
     vartab_replace_value_store(nullptr);
     const int32_t result = vartab_rebuild(table, nullptr);
+    if (result == 0) settle_withheld_sync(table);
     vartab_replace_value_store(store);
     return result;
 }

@@ -187,6 +187,7 @@ int32_t vartab_rebuild_with_values(vartab_handle table, const int64_t* int_value
     vartab_replace_value_store(nullptr);
     value_cursor cursor = {int_values, real_values, 0, 0};
     const int32_t result = vartab_rebuild(table, &cursor);
+    if (result == 0) settle_withheld_sync(table);
     vartab_replace_value_store(kept);
     return result;
 }

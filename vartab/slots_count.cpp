@@ -89,17 +89,21 @@ void count_leaf(const var_node* leaf, var_node* parent, const slot_arrays* a, sl
 
 namespace vartab_detail {
 
+bool same_value(int32_t kind, const vartab_value& a, const vartab_value& b) {
+    switch (kind) {
+    case VARTAB_TYPE_INTEGER:
+        return a.i32 == b.i32;
+    case VARTAB_TYPE_REAL: // bit for bit: a NaN that stays that NaN, and -0 against +0
+        return std::memcmp(&a.real, &b.real, sizeof(double)) == 0;
+    default:
+        return a.text == b.text;
+    }
+}
+
 static int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
     if (!leaf->u.leaf.has_value && !s->has_value) return 1;
     if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
-    switch (leaf->u.leaf.kind) {
-    case VARTAB_TYPE_INTEGER:
-        return leaf->u.leaf.value.i32 == s->value.i32;
-    case VARTAB_TYPE_REAL:
-        return leaf->u.leaf.value.real == s->value.real; // a NaN is never equal
-    default:
-        return leaf->u.leaf.value.text == s->value.text;
-    }
+    return same_value(leaf->u.leaf.kind, leaf->u.leaf.value, s->value);
 }
 
 int32_t refresh_slot(const var_node* leaf, value_slot* s) {

@@ -2,6 +2,7 @@
 #include "vartab/internal.h"
 #include "vartab/leaf_lists.h"
 #include "vartab/lookup_index.h"
+#include "vartab/name_hash.h"
 
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,7 @@ vartab_handle vartab_create(int32_t table_id) {
     t->table_id = table_id;
     t->version =
         static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr))));
+    t->hash_seed = fresh_seed(t);
     return h;
 }
 

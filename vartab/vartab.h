@@ -145,6 +145,7 @@ typedef struct var_table {
                                  * there is no rows block */
     vartab_handle walks;        /* lists of the value leaves in slot and io order (leaf_lists.h),
                                  * 0 until first needed */
+    uint64_t hash_seed;         /* the seed of the table's name hashes, drawn at creation */
 } var_table;
 
 typedef struct var_row {

@@ -367,6 +367,18 @@ X,       Integer, Components,      0, Input Only
     driver.get(url)
     cell_text(0, 0, "NC")
     text_is("kind", "TABLE file, source mixcf.f")
+    # The Model field: the model's calls beside their rows, a name that no row declares apart.
+    write("run.f", "      SUBROUTINE RUN\n      IRC = USRUTL_GET_REAL_PARAM('T', IONE, X)\n"
+          "      IRC = USRUTL_GET_REAL_PARAM('TT', IONE, X)\n      END\n")
+    by_id("model").send_keys("run.f", Keys.ENTER)
+    found = text_is("model-result", "Model: lint fails: 2 calls checked in 1 file, 1 error.")
+    check("run.f:3:35: error: USRUTL_GET_REAL_PARAM('TT', IONE): no variable of that name; "
+          "nearest declared: T" in found, "the Model field lists the name no row declares: %r" % found)
+    click(lambda: cell(2, 0))
+    check(messages_hold("model: read at run.f:2"), "the row's calls: %r" % row_messages())
+    by_id("model").clear()
+    by_id("model").send_keys(Keys.ENTER)
+    wait.until(lambda d: by_id("model-result").text == "")
     click(lambda: cell(3, 0))
     by_id("insert").click()
     cell_text(4, 0, "PROFILE")

@@ -144,8 +144,8 @@ TEST_F(Edit, AStaleFileIsCaughtAtSave) {
 }
 
 // The save writes FILE and nothing else: FILE replaced by a link (to a file of the same
-// contents, or of others) or by another file is refused, and the link's target is untouched.
-TEST_F(Edit, ASaveNeverWritesThroughALinkOrIntoAnotherFile) {
+// contents, or of others) is refused, and the link's target is untouched.
+TEST_F(Edit, ASaveNeverWritesThroughALink) {
 #ifdef _WIN32
     GTEST_SKIP() << "symbolic links need rights that a Windows user may not have";
 #else
@@ -181,8 +181,17 @@ TEST_F(Edit, ASaveNeverWritesThroughALinkOrIntoAnotherFile) {
         EXPECT_EQ(read_file(path("target.f")), c.target) << c.what;
         EXPECT_TRUE(std::filesystem::is_symlink(path("mixer.f"))) << c.what;
     }
-    // Another file renamed over FILE, with the same contents.
-    std::filesystem::remove(path("mixer.f"));
+#endif
+}
+
+// Another file renamed over FILE, with the same contents, is refused too; FILE loaded again is
+// the file from then on.
+TEST_F(Edit, ASaveNeverWritesIntoAnotherFile) {
+    copy_fixture("mixer.f");
+    open("mixer.f");
+    cell(2, 4, "Input Only");
+    const std::string original = read_file(path("mixer.f"));
+    const std::string replaced = "mixer.f was replaced by a link or another file; save refused";
     put("other.f", original);
     std::filesystem::rename(path("other.f"), path("mixer.f"));
     const json diff = ok("preview", json::object())["diff"];
@@ -196,7 +205,6 @@ TEST_F(Edit, ASaveNeverWritesThroughALinkOrIntoAnotherFile) {
     cell(2, 4, "Output Only");
     save_after_preview();
     EXPECT_NE(read_file(path("mixer.f")), original);
-#endif
 }
 
 // FILE given as a link: the editor edits the file it points to, and saves that file alone.

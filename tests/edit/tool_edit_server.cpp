@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 
 using nlohmann::json;
@@ -149,7 +148,7 @@ TEST_F(Edit, StopsFromThePageOrOnInterrupt) {
     editor_process second;
     ASSERT_TRUE(second.start(ORCARUTL_TOOL_PATH, dir, {"mixer.f", "--no-browser"}));
     EXPECT_NE(second.token, editor.token);
-    ASSERT_EQ(kill(second.pid, SIGINT), 0);
+    if (!second.interrupt()) GTEST_SKIP() << "no console here to send the interrupt from";
     EXPECT_EQ(second.wait_exit(10000), 0);
     EXPECT_EQ(second.err().find(second.token), std::string::npos);
 }

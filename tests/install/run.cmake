@@ -11,6 +11,9 @@
 #   msvc       (Windows) the C model compiled by CLANG for the MSVC target and linked by LLD_LINK
 #              against lib/orcarutl.lib, and the same source linked by MinGW: each run by the
 #              installed vartab.exe and by a host program, with the answers of the others
+#   lint       the consumer LINT_SOURCE with the files of DOC (docs/first-model.md) beside it,
+#              the model holding the document's mistakes by name, built with FC: the build stops
+#              at the lint step with a FILE:LINE:COLUMN: line for each; its sound sources build
 #   unknown    (Linux) the consumer with a Fortran compiler that CMake knows and the package
 #              does not (gfortran posing as another, FC): configure stops and names the
 #              variable to set; with it set, the model builds and runs
@@ -272,6 +275,73 @@ elseif(STEP STREQUAL "msvc")
   run_step("MinGW's build of cmodel.c" ${CC} -shared -O2 -Wall -Wextra -Werror -I${PREFIX}/include
            ${SOURCE}/cmodel.c -o ${build}/cmodel_mingw.dll -L${PREFIX}/lib -lorcarutl)
   check_model(${build}/cmodel_mingw.dll)
+
+elseif(STEP STREQUAL "lint")
+  # The lint consumer (LINT_SOURCE): its build stops at the lint step with each mistake's line,
+  # built by FC (on Windows the lint runs the installed vartab.exe through the emulator, as the
+  # configuration step does); its sound sources build.
+  # The document's tank (its table, its model, its C reader of FLOW), its mistakes made as its
+  # sed command makes them, and the C reader with its length mended.
+  set(SOURCE ${WORK}/lint-sources${SUFFIX})
+  file(REMOVE_RECURSE ${SOURCE})
+  file(COPY ${LINT_SOURCE}/CMakeLists.txt DESTINATION ${SOURCE})
+  file(READ ${DOC} doc)
+  foreach(name cstr.csv cstr.f flows.c)
+    string(FIND "${doc}" " file=${name}\n" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "${DOC} has no block file=${name}")
+    endif()
+    string(LENGTH " file=${name}\n" skip)
+    math(EXPR at "${at} + ${skip}")
+    string(SUBSTRING "${doc}" ${at} -1 rest)
+    string(FIND "${rest}" "```" end)
+    string(SUBSTRING "${rest}" 0 ${end} text)
+    file(WRITE ${SOURCE}/${name} "${text}")
+  endforeach()
+  file(READ ${SOURCE}/cstr.f text)
+  string(REPLACE "'FLOW'" "'FLOWW'" text "${text}")
+  string(REPLACE "'CIN', K" "'CIN', 3" text "${text}")
+  string(REPLACE "GET_INT_PARAM('NCALL', IONE, NCALL)" "GET_REAL_PARAM('NCALL', IONE, V)" text
+                 "${text}")
+  string(REPLACE "IONE, NCALL + 1)" "IONE, 1)" text "${text}")
+  file(WRITE ${SOURCE}/mistakes.f "${text}")
+  file(READ ${SOURCE}/flows.c text)
+  string(REPLACE "&flow, 5)" "&flow, 4)" text "${text}")
+  file(WRITE ${SOURCE}/flows_sound.c "${text}")
+  set(emulator "")
+  if(WINDOWS)
+    set(emulator "-DCMAKE_CROSSCOMPILING_EMULATOR=${EMULATOR}")
+  endif()
+  set(build ${WORK}/lint-consumer${SUFFIX})
+  configure_consumer(${build} ${emulator})
+  if(NOT configure_status EQUAL 0)
+    message(FATAL_ERROR "configuring the lint consumer failed:\n${configure_output}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(reason "no variable of that name; nearest declared: FLOW")
+  set(kind "NCALL is an Integer variable, not Real; use USRUTL_GET_INT_PARAM")
+  foreach(line
+          "${SOURCE}/mistakes.f:39:35: error: USRUTL_GET_REAL_PARAM('FLOWW', IONE): ${reason}"
+          "${SOURCE}/mistakes.f:41:44: error: USRUTL_GET_REAL_PARAM('CIN', 3): element 3 is beyond the array CIN (2 elements)"
+          "${SOURCE}/mistakes.f:44:13: error: USRUTL_GET_REAL_PARAM('NCALL', IONE): ${kind}"
+          "${SOURCE}/flows.c:7:48: error: USRUTL_GET_REAL_PARAM('FLOW', &one): the name's length is given as 5; 'FLOW' has 4 characters")
+    string(FIND "${out}${err}" "${line}\n" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "the build did not report\n${line}\nit printed (${rc}):\n${out}${err}")
+    endif()
+  endforeach()
+  if(rc EQUAL 0 OR EXISTS ${build}/tank${dll})
+    message(FATAL_ERROR "the model with mistakes was built (${rc})")
+  endif()
+  configure_consumer(${build}-sound ${emulator} -DSOUND=ON)
+  if(NOT configure_status EQUAL 0)
+    message(FATAL_ERROR "configuring the sound lint consumer failed:\n${configure_output}")
+  endif()
+  run_step("building the sound sources" ${CMAKE_COMMAND} --build ${build}-sound)
+  if(NOT EXISTS ${build}-sound/tank${dll} OR NOT step_output MATCHES "lint passes: ")
+    message(FATAL_ERROR "the sound model was not linted and built:\n${step_output}")
+  endif()
 
 elseif(STEP STREQUAL "unknown")
   set(build ${WORK}/unknown-compiler)

@@ -3,10 +3,11 @@
 #ifndef ORCARUTL_TESTS_SUPPORT_ENVIRONMENT_H
 #define ORCARUTL_TESTS_SUPPORT_ENVIRONMENT_H
 
+#include "platform/environment.h"
+
 #include <string>
 
-// Sets name to value (an empty value removes it); false when the environment refuses.
-bool set_environment(const std::string& name, const std::string& value);
+using platform::set_environment;
 
 struct scoped_environment {
     scoped_environment(const std::string& name, const std::string& value) : name_(name) {

@@ -38,10 +38,12 @@ std::string guard_refusal(const std::string& path, const platform::file_identity
 std::string write_guarded(const std::string& path, const std::string& bytes,
                           platform::held_file& held) {
     std::string why;
+    // Let go for the move: Windows (and wine) refuse to replace a file that is held open.
+    held.release();
     const platform::file_identity made = platform::replace_unfollowed(path, bytes, why);
+    held.hold(path);
     if (made.kind == platform::file_kind::absent)
         return why.empty() ? "it could not be written" : why;
-    held.hold(path);
     return "";
 }
 

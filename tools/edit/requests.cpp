@@ -2,6 +2,7 @@
 // then handed to the session; a malformed request is answered 400 with what was wrong.
 #include "tools/edit/requests.h"
 #include "tools/edit/session_layout.h"
+#include "tools/edit/session_model.h"
 
 #include <functional>
 #include <initializer_list>
@@ -56,6 +57,21 @@ class fields {
         if (!v->is_boolean())
             throw bad_request{std::string("field \"") + key + "\" must be true or false"};
         return v->get<bool>();
+    }
+    // A list of texts, at most most of them.
+    std::optional<std::vector<std::string>> texts(const char* key, size_t most) {
+        const json* v = find(key);
+        if (v == nullptr) return std::nullopt;
+        if (!v->is_array() || v->size() > most)
+            throw bad_request{std::string("field \"") + key + "\" must be a list of at most " +
+                              std::to_string(most) + " texts"};
+        std::vector<std::string> out;
+        for (const json& t : *v) {
+            if (!t.is_string())
+                throw bad_request{std::string("field \"") + key + "\" must hold texts"};
+            out.push_back(checked_text(key, t.get<std::string>()));
+        }
+        return out;
     }
     const json* object(const char* key) {
         const json* v = find(key);
@@ -219,6 +235,13 @@ reply route_request(session& s, const std::string& route, fields& f, bool* quit)
         if (settings) v = read_settings(*settings);
         return layout_panel(s, c, v, pages ? read_pages(*pages) : std::vector<layout_page>{},
                             filter);
+    }
+    if (route == "model") {
+        const std::optional<std::vector<std::string>> sources =
+            f.texts("sources", max_model_sources);
+        const std::optional<view> v = read_view(f);
+        f.no_others();
+        return model_field(s, sources, v);
     }
     if (route == "check" || route == "reload") {
         const std::optional<view> v = read_view(f);

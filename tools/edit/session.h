@@ -67,6 +67,8 @@ struct form_analysis;
 // The layout panel's layout, for one generation and one set of counts and values
 // (session_layout.cpp).
 struct panel_layout;
+// The last lint of the Model field (session_model.h).
+struct model_lint;
 
 enum class file_kind { source, table };
 
@@ -94,6 +96,7 @@ struct session {
     std::shared_ptr<form_analysis> analysis;    // for analysis_generation
     int64_t analysis_generation = -1;
     std::shared_ptr<panel_layout> layout;
+    std::shared_ptr<model_lint> model; // none while the Model field is empty
 
     session() = default;
     session(const session&) = delete;
@@ -126,7 +129,8 @@ json form_json(session& s);
 // The rows of a view: [{row, name, type, dimension, depth, io, typed, messages [{kind, texts,
 // hint}]}], the blank new row last when it is in the view.
 json view_json(session& s, const view& v);
-// The whole answer of the state request: form, rows of the view, blank, choices, limits.
+// The whole answer of the state request: form, rows of the view, blank, choices, limits, model
+// (the Model field's summary, session_model.h).
 reply state(session& s, const std::optional<view>& v);
 
 // The edits. Row positions count from 0; set_cell on the blank new row (row == the row count)

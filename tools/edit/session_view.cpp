@@ -2,6 +2,7 @@
 // the state the page starts from, the choice lists and the search by name.
 #include "tools/edit/session.h"
 #include "tools/edit/session_hints.h"
+#include "tools/edit/session_model.h"
 #include "tools/edit/session_rows.h"
 
 #include "tools/report/texts.h"
@@ -215,6 +216,7 @@ json view_json(session& s, const view& v) {
                            ? typed->second
                            : "";
         row["messages"] = row_messages(s, a, r, id, check).blocks();
+        add_model_blocks(s, id, row["messages"]);
         out.push_back(std::move(row));
     }
     return out;
@@ -227,6 +229,7 @@ reply state(session& s, const std::optional<view>& v) {
     r.body["choices"] = {{"type", choice_list(s.table, VARTAB_COL_TYPE, 0)},
                          {"io", choice_list(s.table, VARTAB_COL_IO, 0)}};
     r.body["limits"] = {{"count", vtool::max_count}, {"view", max_view_rows}};
+    r.body["model"] = model_json(s);
     return r;
 }
 

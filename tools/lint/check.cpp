@@ -280,10 +280,19 @@ class checker {
 
 } // namespace
 
+std::string where(const std::string& file, position at) {
+    std::string s = file;
+    if (at.line > 0) s += ":" + std::to_string(at.line);
+    if (at.line > 0 && at.column > 0) s += ":" + std::to_string(at.column);
+    return s;
+}
+
 lint_report lint_scan(const scan_result& scan, const std::vector<vtool::declared_row>& rows,
                       const lint_options& o) {
     lint_report report;
-    report.files = scan.files;
+    for (const std::string& f : scan.files) // a file included again is one file
+        if (std::find(report.files.begin(), report.files.end(), f) == report.files.end())
+            report.files.push_back(f);
     {
         checker check(rows, o, report);
         for (const model_call& c : scan.calls)

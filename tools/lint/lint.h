@@ -58,12 +58,15 @@ struct call_view {
 };
 
 struct lint_report {
-    std::vector<std::string> files; // the files read, included ones after their includer
+    std::vector<std::string> files; // the files read, included ones after their first includer
     std::vector<call_view> calls;   // in the order of the sources
     std::vector<finding> findings;  // in the order of the sources, unreadable ones included
     int32_t errors = 0, warnings = 0, unreadable = 0;
     int32_t not_literal = 0; // calls whose name is not a literal: listed, not checked
 };
+
+// "FILE:LINE:COLUMN" (LINE and COLUMN left out when 0), as the findings are placed.
+std::string where(const std::string& file, position at);
 
 // Checks the calls of a scan against the rows. Throws vtool::failure when a layout cannot be
 // built or an Integer value cannot be set (a --set that names no Integer).

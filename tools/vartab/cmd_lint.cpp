@@ -38,13 +38,6 @@ std::vector<declared_row> config_rows(const std::string& path) {
     return t.rows;
 }
 
-std::string where(const std::string& file, vlint::position at) {
-    std::string s = file;
-    if (at.line > 0) s += ":" + std::to_string(at.line);
-    if (at.line > 0 && at.column > 0) s += ":" + std::to_string(at.column);
-    return s;
-}
-
 std::string counted(size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
@@ -55,13 +48,13 @@ const char* access_text(vlint::access a) {
 
 void print_text(const vlint::lint_report& r, const lint_command& c, bool fails) {
     for (const vlint::finding& f : r.findings)
-        std::cout << where(f.file, f.at) << (f.warning ? ": warning: " : ": error: ") << f.message
-                  << '\n';
+        std::cout << vlint::where(f.file, f.at) << (f.warning ? ": warning: " : ": error: ")
+                  << f.message << '\n';
     if (c.verbose)
         for (const vlint::call_view& v : r.calls)
             if (!v.literal)
-                std::cout << where(v.file, v.at) << ": note: " << v.routine << "(" << v.name << ", "
-                          << v.element << "): the name is not a literal; not checked\n";
+                std::cout << vlint::where(v.file, v.at) << ": note: " << v.routine << "(" << v.name
+                          << ", " << v.element << "): the name is not a literal; not checked\n";
     const size_t checked = r.calls.size() - static_cast<size_t>(r.not_literal);
     const size_t files = r.files.size();
     std::cout << "lint " << (fails ? "fails" : "passes") << ": " << counted(checked, "call")

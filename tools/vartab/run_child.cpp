@@ -6,6 +6,7 @@
 #include "tools/vartab/run_child.h"
 #include "host/standin/standin.h"
 #include "platform/child.h"
+#include "platform/environment.h"
 #include "platform/shared_library.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run_place.h"

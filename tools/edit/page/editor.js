@@ -98,6 +98,7 @@ function take(reply) {
     }
     showForm();
   }
+  if (reply.model !== undefined) showModel(reply.model);
   if (reply.rows) for (const r of reply.rows) rows.set(r.row, r);
   if (reply.form || reply.rows) drawRows();
 }
@@ -525,7 +526,10 @@ function refreshLayout(extra) {
 
 function showPanel(reply) {
   const key = `${reply.form.generation}/${JSON.stringify(reply.counts)}/${JSON.stringify(reply.settings)}`;
-  if (key !== panel.key) for (const list of lists) entries.set(list.key, new Map());
+  if (key !== panel.key) {
+    for (const list of lists) entries.set(list.key, new Map());
+    if (model && panel.key) scheduleModel(); // the form, or the counts and values, changed
+  }
   panel = { counts: reply.counts, settings: reply.settings, layout: reply.layout, key };
   limits.count = reply.limits.count;
   for (const [name, page] of Object.entries(reply.pages || {}))
@@ -666,6 +670,41 @@ function showCheck(c) {
   });
   if (c.more > 0) ul.append(el("li", { class: "hint", text: `and ${c.more} more` }));
   box.append(ul);
+}
+
+// The Model field: the lint of the model's sources against the form, which puts each row's
+// calls and findings among its messages; linted again when the form or the layout panel's
+// counts and values change.
+let model = null;
+let modelTimer = null;
+function showModel(m) {
+  model = m;
+  const box = $("model-result");
+  box.textContent = "";
+  box.className = "";
+  if (!m) return;
+  if (document.activeElement !== $("model")) $("model").value = m.sources.join(" ");
+  const failing = m.errors > 0 || m.unreadable > 0;
+  box.className = failing ? "fail" : "pass";
+  const parts = [`${counted(m.checked, "call", "calls")} checked in ${counted(m.files.length, "file", "files")}`];
+  if (m.errors) parts.push(counted(m.errors, "error", "errors"));
+  if (m.warnings) parts.push(counted(m.warnings, "warning", "warnings"));
+  if (m.not_literal) parts.push(`${m.not_literal} not checked (names that are not literals)`);
+  box.append(el("div", { text: `Model: lint ${failing ? "fails" : "passes"}: ${parts.join(", ")}.` }));
+  const ul = el("ul");
+  for (const f of m.findings) ul.append(el("li", { text: f }));
+  if (m.findings.length) box.append(ul);
+  if (!m.current) scheduleModel();
+}
+
+function scheduleModel() {
+  clearTimeout(modelTimer);
+  modelTimer = setTimeout(() => api("model", { view: currentView() }).catch(failed), 300);
+}
+
+function lintModel() {
+  const sources = $("model").value.split(/\s+/).filter((t) => t);
+  api("model", { sources, view: currentView() }).catch(failed);
 }
 
 async function checkForm() {
@@ -863,6 +902,7 @@ document.addEventListener("DOMContentLoaded", () => {
   $("close").addEventListener("click", closeEditor);
   $("function-name").addEventListener("change", setFunction);
   $("version").addEventListener("change", setFunction);
+  $("model").addEventListener("change", lintModel);
   api("state", { view: { from: 0, count: Math.min(500, Math.ceil(grid.clientHeight / px("--row")) + AROUND) } })
     .then((reply) => {
       choices = reply.choices;
