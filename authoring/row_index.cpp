@@ -12,11 +12,13 @@ namespace {
 constexpr int32_t full_name_bytes = VARTAB_ROW_NAME_SIZE;        // the check of names
 constexpr int32_t integer_name_bytes = VARTAB_ROW_NAME_SIZE - 1; // dimensions by name
 
-uint32_t hash_of(const char* s, int32_t key_size) {
-    uint32_t h = 2166136261u;
-    for (int32_t i = 0; i < key_size && s[i] != '\0'; ++i)
-        h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
-    return h;
+// A name's hash over at most key_size bytes, by the table's seed (its high half, which the
+// maps' masks place).
+uint32_t hash_of(const row_index* x, const char* s, int32_t key_size) {
+    size_t n = 0;
+    while (n < static_cast<size_t>(key_size) && s[n] != '\0')
+        ++n;
+    return static_cast<uint32_t>(name_hash(s, n, table_of(x->table)->hash_seed) >> 32);
 }
 
 const var_row* row_at_position(const row_index* x, int32_t position) {
@@ -51,7 +53,7 @@ bool grow_names(name_map* m) {
 // The entry of the name, or null.
 name_entry* find_name(const row_index* x, const name_map* m, int32_t key_size, const char* name) {
     if (m->entries == nullptr) return nullptr;
-    const uint32_t h = hash_of(name, key_size);
+    const uint32_t h = hash_of(x, name, key_size);
     for (uint32_t s = h & m->mask;; s = (s + 1) & m->mask) {
         name_entry* e = &m->entries[s];
         if (e->position < 0) return nullptr;
@@ -76,7 +78,7 @@ bool put_name(row_index* x, name_map* m, int32_t key_size, int32_t position) {
     }
     if (static_cast<uint32_t>(m->count + 1) * 2 > (m->entries ? m->mask + 1 : 0) && !grow_names(m))
         return false;
-    const uint32_t h = hash_of(name, key_size);
+    const uint32_t h = hash_of(x, name, key_size);
     uint32_t s = h & m->mask;
     while (m->entries[s].position >= 0)
         s = (s + 1) & m->mask;

@@ -2,6 +2,7 @@
 #include "vartab/candidates.h"
 
 #include "vartab/internal.h"
+#include "vartab/name_hash.h"
 
 #include <cstring>
 
@@ -11,11 +12,10 @@ namespace {
 
 constexpr int32_t structure_category = INT32_MIN; // value leaves: their kind
 
-uint32_t hash_of(const char* name, int32_t category) {
-    uint32_t h = 2166136261u ^ static_cast<uint32_t>(category);
-    for (const char* p = name; *p != '\0'; ++p)
-        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-    return h;
+// The name's hash by the table's seed, the category mixed into the seed.
+uint32_t hash_of(const candidate_index* x, const char* name, int32_t category) {
+    const uint64_t seed = x->seed ^ mix_key(static_cast<uint32_t>(category));
+    return static_cast<uint32_t>(name_hash(name, std::strlen(name), seed) >> 32);
 }
 
 int32_t category_of_node(const var_node* n) {
@@ -94,7 +94,7 @@ bool build(candidate_index* x, vartab_handle head, int32_t n) {
         const char* name = name_of_node(h);
         if (name == nullptr) continue; // a node without a name fits no row
         const int32_t category = category_of_node(node_of(h));
-        const uint32_t hash = hash_of(name, category);
+        const uint32_t hash = hash_of(x, name, category);
         candidate_index::entry* e = slot_for(x, name, category, hash);
         x->same[i] = e->first;
         e->hash = hash;
@@ -106,8 +106,9 @@ bool build(candidate_index* x, vartab_handle head, int32_t n) {
 
 } // namespace
 
-void candidates_open(candidate_index* x, vartab_handle) {
+void candidates_open(candidate_index* x, vartab_handle, uint64_t seed) {
     *x = candidate_index{};
+    x->seed = seed;
 }
 
 vartab_handle candidates_take(candidate_index* x, vartab_handle* head, const var_row* r) {
@@ -128,7 +129,7 @@ vartab_handle candidates_take(candidate_index* x, vartab_handle* head, const var
     }
     const row_name name = name_of_row(r);
     const int32_t category = category_of_row(r);
-    candidate_index::entry* e = slot_for(x, name.text, category, hash_of(name.text, category));
+    candidate_index::entry* e = slot_for(x, name.text, category, hash_of(x, name.text, category));
     const int32_t i = e->key < 0 ? -1 : e->first;
     if (i < 0) return 0;
     e->first = x->same[i];

@@ -26,11 +26,13 @@ struct candidate_index {
     }* entries = nullptr;
     uint32_t mask = 0;
     int32_t count = 0;     // candidates indexed; 0 while the chain is searched
+    uint64_t seed = 0;     // the table's hash seed
     bool given_up = false; // the index could not be had: search to the end
 };
 
-// Starts handing out the chain that starts at head (searched from the head at first).
-void candidates_open(candidate_index* x, vartab_handle head);
+// Starts handing out the chain that starts at head (searched from the head at first); names are
+// hashed with the table's seed.
+void candidates_open(candidate_index* x, vartab_handle head, uint64_t seed);
 // Takes the first candidate that fits the row out of the chain at *head and answers it (its next
 // still names its old successor), or 0 for none.
 vartab_handle candidates_take(candidate_index* x, vartab_handle* head, const var_row* r);

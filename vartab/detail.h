@@ -1,7 +1,8 @@
 // What the layers above the core (the authoring layer, the diagnostic build of the exported
 // routines) may use of the core beyond vartab.h: records from their handles, the work heap,
-// the notices by which a change outside the core keeps a table's derived state true, and the
-// few steps of the core that the authoring layer repeats on its own records. Nothing else of
+// the notices by which a change outside the core keeps a table's derived state true, the few
+// steps of the core that the authoring layer repeats on its own records, and the one hash of
+// names and keys (name_hash.h, seeded by each table). Nothing else of
 // vartab/ is theirs: the core's other headers (internal.h, lookup_index.h, lookup_internal.h,
 // leaf_lists.h, candidates.h) are private to it and include this one.
 //
@@ -10,6 +11,7 @@
 #ifndef ORCARUTL_VARTAB_DETAIL_H
 #define ORCARUTL_VARTAB_DETAIL_H
 
+#include "vartab/name_hash.h"
 #include "vartab/vartab.h"
 
 #include <stddef.h>

@@ -1,5 +1,6 @@
 // The short-lived map from 32-bit keys to positions (detail.h).
 #include "vartab/internal.h"
+#include "vartab/name_hash.h"
 
 #include <cstring>
 
@@ -8,13 +9,7 @@ namespace vartab_detail {
 namespace {
 
 uint32_t slot_of(int32_t key, uint32_t mask) {
-    uint32_t x = static_cast<uint32_t>(key);
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x & mask;
+    return static_cast<uint32_t>(mix_key(static_cast<uint32_t>(key)) >> 32) & mask;
 }
 
 // Moves the entries into a table of size entries (a power of two).

@@ -25,10 +25,13 @@ inline const name_slot* find_name(const lookup_index* ix, const name_probe& p, D
     if (p.n > static_cast<size_t>(ix->max_name)) return nullptr; // longer than every name
     const name_slot* t = names_of(ix);
     const uint32_t is_long = p.n > static_cast<size_t>(short_name) ? name_long : 0;
+    const uint32_t wanted = name_occupied | is_long;
     for (uint32_t i = place_of(p.hash, ix->name_cap);; i = next_place(i, ix->name_cap)) {
         const name_slot& s = t[i];
-        if (!(s.info & name_occupied)) return nullptr;
-        if (s.key != p.key || (s.info & name_long) != is_long) continue;
+        if (s.key != p.key || (s.info & (name_occupied | name_long)) != wanted) {
+            if (!(s.info & name_occupied)) return nullptr;
+            continue;
+        }
         if (!is_long) return &s;
         const var_node* node = static_cast<const var_node*>(d(node_of_ref(ix, s.ref)));
         const char* own = static_cast<const char*>(d(node->name));
@@ -67,8 +70,7 @@ const array_record* array_of_node(const lookup_index* ix, vartab_handle node) {
 namespace vartab_detail {
 
 name_probe probe_of(const lookup_index* ix, const char* name, size_t n) {
-    const uint64_t hash = name_hash(name, n, ix->seed);
-    return name_probe{name, n, hash, key_of(name, n, hash)};
+    return probe_by_seed(name, n, ix->seed);
 }
 
 int32_t place_of_node(const lookup_index* ix, vartab_handle node) {
@@ -171,8 +173,7 @@ inline bool quick_leaf(Deref d, vartab_handle table, const char* name, size_t n,
         return false;
     const var_node* root = static_cast<const var_node*>(d(t->root));
     if (root->u.st.n_leaves != t->root_stamp) return false; // marked: the general path notes it
-    const uint64_t hash = name_hash(name, n, ix->seed);
-    q->probe = name_probe{name, n, hash, key_of(name, n, hash)};
+    q->probe = probe_by_seed(name, n, ix->seed);
     q->probed = true;
     const name_slot* e = find_name(ix, q->probe, d);
     if (e == nullptr) {

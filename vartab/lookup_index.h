@@ -51,7 +51,7 @@
 //   Sync record (in the index block):
 //          UNCLEAN -> CLEAN               index_after_sync, after a full synchronisation that
 //                                         found (or made) the index FRESH and completed with at
-//                                         most max_dirty_slots flags left set (an index
+//                                         most max_dirty_runs runs of flags left set (an index
 //                                         built by a lookup since the last synchronisation starts
 //                                         UNCLEAN: its first set walks the whole tree and records)
 //          CLEAN  -> CLEAN                index_push_alone (a Real, text or Integer leaf set by
@@ -88,15 +88,17 @@
 
 namespace vartab_detail {
 
-// One slot that the last synchronisation left with its changed flag set.
-struct dirty_slot {
+// A run of slots of one kind, [from, to), that the last synchronisation left with their changed
+// flags set.
+struct dirty_run {
     int32_t kind;
-    int32_t slot;
+    int32_t from, to;
 };
 
-// The most flagged slots the state of a synchronisation keeps; more and the next set of a
-// value walks the whole tree again.
-constexpr int32_t max_dirty_slots = 8;
+// The most runs of flagged slots the state of a synchronisation keeps; more and the next set of
+// a value walks the whole tree again. A reshape flags one run (the slots after the arrays that
+// moved), so the first set after it clears that run and pushes its one slot.
+constexpr int32_t max_dirty_runs = 8;
 
 // The header of the index block; the tables follow it at the given byte offsets.
 struct lookup_index {
@@ -117,12 +119,12 @@ struct lookup_index {
     vartab_handle children; // the block of first children by parent and name, 0 for none
     int32_t child_cap, children_size;
     // The state of the table's last full synchronisation: clean when it completed and left at
-    // most max_dirty_slots changed flags set (listed in dirty).
+    // most max_dirty_runs runs of changed flags set (listed in dirty).
     int32_t sync_clean;
     int32_t n_dirty;
     uint64_t synced_shape;  // the table's shape_gen then
     uint64_t synced_values; // the table's value_gen then
-    dirty_slot dirty[max_dirty_slots];
+    dirty_run dirty[max_dirty_runs];
 };
 
 // A name as the index looks it up: its characters, their number, its hash by the table's seed,

@@ -533,7 +533,7 @@ bool fill_children(vartab_handle table, const child_candidate* c, int32_t n) {
 struct kept_record {
     int32_t sync_clean, n_dirty;
     uint64_t synced_shape, synced_values;
-    dirty_slot dirty[max_dirty_slots];
+    dirty_run dirty[max_dirty_runs];
 };
 
 kept_record keep_record(const lookup_index* ix) {

@@ -109,9 +109,15 @@ inline vartab_handle node_of_ref(const lookup_index* ix, uint32_t ref) {
     return cls == ref_other ? others_of(ix)[p].node : leaves_of(ix, static_cast<int32_t>(cls))[p];
 }
 
-// The key of a name of n characters: its bytes for a short name, its hash for a longer one.
-inline uint64_t key_of(const char* s, size_t n, uint64_t hash) {
-    return n <= static_cast<size_t>(short_name) ? short_name_key(s, n) : hash;
+// A name's probe by a seed: a short name's key is its bytes, hashed by the seed; a longer
+// name's key is its hash.
+inline name_probe probe_by_seed(const char* s, size_t n, uint64_t seed) {
+    if (n <= static_cast<size_t>(short_name)) {
+        const uint64_t key = short_name_key(s, n);
+        return name_probe{s, n, mix_key(key ^ seed), key};
+    }
+    const uint64_t hash = name_hash(s, n, seed);
+    return name_probe{s, n, hash, hash};
 }
 
 // The place of an other node's handle in the map, or -1.

@@ -14,8 +14,8 @@ using namespace vartab_detail;
 
 namespace {
 
-// The slot arrays as the synchronisation left them: clean when few enough changed flags are set
-// to be listed.
+// The slot arrays as the synchronisation left them: clean when their set changed flags make few
+// enough runs to be listed.
 void record_slots(lookup_index* ix, const var_table* t) {
     ix->n_dirty = 0;
     for (int32_t k = 0; k < VARTAB_KINDS; ++k) {
@@ -23,8 +23,13 @@ void record_slots(lookup_index* ix, const var_table* t) {
         const int32_t n = s != nullptr ? t->slot_counts[k] : 0;
         for (int32_t j = 0; j < n; ++j) {
             if (s[j].changed != 1) continue;
-            if (ix->n_dirty == max_dirty_slots) return;
-            ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
+            dirty_run* last = ix->n_dirty > 0 ? &ix->dirty[ix->n_dirty - 1] : nullptr;
+            if (last != nullptr && last->kind == k && last->to == j) {
+                last->to = j + 1;
+                continue;
+            }
+            if (ix->n_dirty == max_dirty_runs) return;
+            ix->dirty[ix->n_dirty++] = dirty_run{k, j, j + 1};
         }
     }
     ix->sync_clean = 1;
@@ -67,9 +72,11 @@ void settle_withheld_sync(vartab_handle table) {
     }
     lookup_index* ix = index_of(table);
     if (!indexed_mode() || !index_fresh(ix, t) || !ix->positions_ok) return;
-    if (ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen) return;
-    ix->sync_clean = 1; // the synchronisation completed: every slot equals its leaf
+    // The synchronisation just completed for this very tree: every slot equals its leaf.
+    ix->sync_clean = 1;
     ix->n_dirty = 0;
+    ix->synced_shape = t->shape_gen;
+    ix->synced_values = t->value_gen;
 }
 
 // The push itself, once the table's state allows it (t and ix dereferenced, n the leaf). With
@@ -88,14 +95,17 @@ static inline bool push_one(const var_table* t, lookup_index* ix, const var_node
     // The walk would find every slot but this one equal: their flags go to 0.
     value_slot* own = slots_of(t->slots[k]);
     for (int32_t d = 0; d < ix->n_dirty; ++d) {
-        const dirty_slot s = ix->dirty[d];
-        if (t->slots[s.kind] == 0 || s.slot >= t->slot_counts[s.kind]) continue;
-        (s.kind == k ? own : slots_of(t->slots[s.kind]))[s.slot].changed = 0;
+        const dirty_run r = ix->dirty[d];
+        if (t->slots[r.kind] == 0) continue;
+        value_slot* flags = r.kind == k ? own : slots_of(t->slots[r.kind]);
+        const int32_t to = r.to < t->slot_counts[r.kind] ? r.to : t->slot_counts[r.kind];
+        for (int32_t i = r.from; i < to; ++i)
+            flags[i].changed = 0;
     }
     ix->n_dirty = 0;
     value_slot* s = own + j;
     if (refresh_slot(n, s)) {
-        ix->dirty[ix->n_dirty++] = dirty_slot{k, j};
+        ix->dirty[ix->n_dirty++] = dirty_run{k, j, j + 1};
     } else if (!deliver) {
         return true;
     }

@@ -380,7 +380,7 @@ int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int3
     vartab_handle tail = 0;
     int32_t failed = 0;
     candidate_index index;
-    candidates_open(&index, candidates);
+    candidates_open(&index, candidates, table_of(table)->hash_seed);
 
     for (int32_t pos = p + 1; pos < table_of(table)->row_count; ++pos) {
         const vartab_handle child_row = row_at(table_of(table), pos);
