@@ -207,6 +207,9 @@ vartab_text check_row_in(row_index* x, int32_t row) {
     if (len == 0 || check_name_in(x, name, row) != VARTAB_NAME_OK)
         return message_text(VARTAB_MSG_INVALID_NAME);
     if (r->depth <= 0) return fixed_text("");
+    // A depth that no tree can hold (written into the row by other means than the cell setter,
+    // which refuses it) fails here, not later in the build.
+    if (r->depth >= VARTAB_MAX_DEPTH) return message_text(VARTAB_MSG_DEPTH_TOO_DEEP);
 
     const var_row* parent = r->parent_id == VARTAB_NO_PARENT ? nullptr : row_by_id(x, r->parent_id);
     if (parent == nullptr) {

@@ -42,6 +42,42 @@ int32_t written_dimension(row_index* rows, int32_t dimension) {
     return row_by_id(rows, dimension, &position) ? position : -1;
 }
 
+// The last column of a fixed-form statement: text beyond it is not part of the source.
+constexpr size_t last_column = 72;
+constexpr char value_line_start[] = "     1  "; // a continuation line of the DATA statement
+
+// One row's eight values as continuation lines, each item followed by its separator (','
+// between items, the row's end after the last): on one line when it fits within column 72 (as
+// every row of sensible codes does), otherwise broken between items, so that no line passes
+// column 72 and no Hollerith constant is split.
+bool write_value_lines(FILE* f, const char (&name)[16], const int32_t (&codes)[4], char end) {
+    char items[8][16];
+    for (int k = 0; k < 4; ++k)
+        snprintf(items[k], sizeof items[k], "4H%.4s", name + 4 * k);
+    for (int k = 0; k < 4; ++k)
+        snprintf(items[4 + k], sizeof items[4 + k], "%d", static_cast<int>(codes[k]));
+    char line[last_column + 1];
+    size_t used = std::strlen(value_line_start);
+    std::memcpy(line, value_line_start, used);
+    for (int k = 0; k < 8; ++k) {
+        const size_t n = std::strlen(items[k]);
+        if (used > std::strlen(value_line_start) && used + 2 + n + 1 > last_column) {
+            line[used] = '\0';
+            if (fprintf(f, "%s\n", line) < 0) return false;
+            used = std::strlen(value_line_start);
+            std::memcpy(line, value_line_start, used);
+        } else if (k > 0) {
+            line[used++] = ' ';
+            line[used++] = ' ';
+        }
+        std::memcpy(line + used, items[k], n);
+        used += n;
+        line[used++] = k < 7 ? ',' : end;
+    }
+    line[used] = '\0';
+    return fprintf(f, "%s\n", line) >= 0;
+}
+
 bool write_rows(FILE* f, vartab_handle table, row_index* rows) {
     const var_table* t = table_of(table);
     const char* fn = t->function_name;
@@ -59,11 +95,8 @@ bool write_rows(FILE* f, vartab_handle table, row_index* rows) {
         const size_t len = row_name_length(r);
         for (size_t k = 0; k < sizeof name; ++k)
             name[k] = k < len ? r->name[k] : ' ';
-        if (fprintf(f, "     1  4H%.4s,  4H%.4s,  4H%.4s,  4H%.4s,  %d,  %d,  %d,  %d%c\n", name,
-                    name + 4, name + 8, name + 12, static_cast<int>(r->type),
-                    static_cast<int>(written_dimension(rows, r->dimension)),
-                    static_cast<int>(r->depth), static_cast<int>(r->io), i + 1 < n ? ',' : '/') < 0)
-            return false;
+        const int32_t codes[4] = {r->type, written_dimension(rows, r->dimension), r->depth, r->io};
+        if (!write_value_lines(f, name, codes, i + 1 < n ? ',' : '/')) return false;
     }
     if (n >= 1 && fputs("\n", f) < 0) return false;
     if (fprintf(f, "      DATA IVRSN/%d/\n", static_cast<int>(t->version)) < 0) return false;

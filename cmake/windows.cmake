@@ -23,6 +23,21 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(ORCARUTL_WINESERVER NAMES wineserver64 PATHS /usr/lib/wine /usr/lib64/wine
                NO_DEFAULT_PATH)
   find_program(ORCARUTL_WINESERVER NAMES wineserver64 wineserver)
+  # setarch -R: wine without address-space randomisation (cmake/wine-run.in says why), where
+  # the machine lets a program turn it off.
+  find_program(ORCARUTL_SETARCH NAMES setarch)
+  set(ORCARUTL_FIXED_LAYOUT "")
+  if(ORCARUTL_SETARCH)
+    execute_process(COMMAND ${ORCARUTL_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R true
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    if(rc EQUAL 0)
+      set(ORCARUTL_FIXED_LAYOUT "${ORCARUTL_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R")
+    endif()
+  endif()
+  if(NOT ORCARUTL_FIXED_LAYOUT)
+    message(WARNING "setarch -R is not available: wine programs run with a randomised address "
+                    "space, and now and then one fails to start")
+  endif()
   if(ORCARUTL_WINE AND ORCARUTL_WINESERVER)
     set(ORCARUTL_WINEPREFIX ${PROJECT_BINARY_DIR}/wine)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${PROJECT_BINARY_DIR}/wine-run

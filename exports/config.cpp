@@ -29,9 +29,11 @@ ORCARUTL_API int64_t USRUTL_SETCONFIG(int64_t* table, int64_t* block, int64_t* f
         reinterpret_cast<vartab_config_function>(static_cast<intptr_t>(*function));
     const int64_t made = vartab_register_config(config, static_cast<int32_t>(*block),
                                                 *expected_version, &hooks, int_values, real_values);
+    if (made == VARTAB_BUILD_REFUSED) return 0; // past a limit of a table: as any failure
     if (made == 0 || made == -1) return made;
     // A table the registry cannot record could never be reached again: it is not handed out.
-    const int64_t handle = usrutl_table_register(static_cast<vartab_handle>(made), usrutl_sentinel());
+    const int64_t handle =
+        usrutl_table_register(static_cast<vartab_handle>(made), usrutl_sentinel());
     if (handle == 0) vartab_destroy(static_cast<vartab_handle>(made));
     return handle;
 }

@@ -29,6 +29,20 @@ typedef bool (*file_filler)(FILE* f, void* context);
 // called. Answers true when the target now holds what fill wrote.
 bool replace_file(const char* path, file_filler fill, void* context);
 
+// Why a file could not be written at path, as the system tells it afterwards: the target is a
+// directory, its file system is mounted read-only, the caller may not write the target or its
+// directory, the file system has no room left, or the directory does not exist. write_refused_other
+// when none of these holds.
+enum write_refusal {
+    write_refused_other = 0,
+    write_refused_directory,
+    write_refused_read_only,
+    write_refused_permission,
+    write_refused_no_space,
+    write_refused_no_directory
+};
+write_refusal why_not_written(const char* path);
+
 } // namespace platform
 
 #endif

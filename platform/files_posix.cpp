@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -142,6 +143,33 @@ bool replace_file(const char* path, file_filler fill, void* context) {
         fsync(place.dir_fd);
     close_target_place(&place);
     return ok;
+}
+
+write_refusal why_not_written(const char* path) {
+    struct stat st;
+    const bool exists = path != nullptr && stat(path, &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return write_refused_directory;
+    if (path == nullptr) return write_refused_other;
+    const char* slash = std::strrchr(path, '/');
+    char* dir = slash == nullptr
+                    ? strdup(".")
+                    : strndup(path, slash == path ? 1 : static_cast<size_t>(slash - path));
+    if (dir == nullptr) return write_refused_other;
+    write_refusal why = write_refused_other;
+    struct statvfs fs;
+    const bool have_fs = statvfs(dir, &fs) == 0;
+    struct stat dst;
+    if (stat(dir, &dst) != 0 || !S_ISDIR(dst.st_mode))
+        why = write_refused_no_directory;
+    else if (have_fs && (fs.f_flag & ST_RDONLY) != 0)
+        why = write_refused_read_only;
+    else if ((exists && access(path, W_OK) != 0 && errno == EACCES) ||
+             (access(dir, W_OK) != 0 && errno == EACCES))
+        why = write_refused_permission;
+    else if (have_fs && static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize < 64 * 1024)
+        why = write_refused_no_space; // a source needs more than the room left
+    std::free(dir);
+    return why;
 }
 
 } // namespace platform

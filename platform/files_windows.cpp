@@ -165,6 +165,30 @@ FILE* open_file_for_reading(const char* path, int64_t max_bytes) {
     return f;
 }
 
+write_refusal why_not_written(const char* path) {
+    wchar_t* target = path != nullptr ? long_full_path(path) : nullptr;
+    if (target == nullptr) return write_refused_other;
+    write_refusal why = write_refused_other;
+    const DWORD attrs = GetFileAttributesW(target);
+    wchar_t* slash = std::wcsrchr(target, L'\\');
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = write_refused_directory;
+    } else if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) {
+        why = write_refused_permission;
+    } else if (slash != nullptr) {
+        slash[1] = L'\0'; // the directory, with its trailing backslash
+        const DWORD dir = GetFileAttributesW(target);
+        ULARGE_INTEGER free_bytes;
+        if (dir == INVALID_FILE_ATTRIBUTES || !(dir & FILE_ATTRIBUTE_DIRECTORY))
+            why = write_refused_no_directory;
+        else if (GetDiskFreeSpaceExW(target, &free_bytes, nullptr, nullptr) &&
+                 free_bytes.QuadPart < 64 * 1024)
+            why = write_refused_no_space;
+    }
+    std::free(target);
+    return why;
+}
+
 bool replace_file(const char* path, file_filler fill, void* context) {
     wchar_t* target = path ? long_full_path(path) : nullptr;
     if (target == nullptr) return false;

@@ -109,6 +109,45 @@ TEST_P(Commit, AFailingFormChangesNeitherTable) {
     EXPECT_EQ(host_calls(), lines{store_null(edited_id, -1, 0)});
 }
 
+// Structs nested in a chain, each member of the one before, with a Real at the given depth.
+std::vector<table_builder::row_spec> chain_to(int32_t depth) {
+    static std::vector<std::string> names;
+    names.clear();
+    for (int32_t d = 0; d < depth; ++d)
+        names.push_back("S" + std::to_string(d));
+    std::vector<table_builder::row_spec> rows;
+    for (int32_t d = 0; d < depth; ++d)
+        rows.push_back({names[static_cast<size_t>(d)].c_str(), VARTAB_TYPE_STRUCT, -1, d});
+    rows.push_back({"LEAF", VARTAB_TYPE_REAL, -1, depth});
+    return rows;
+}
+
+// The text of a check's answer, released.
+std::string answer_of(vartab_text t) {
+    std::string s = t.text != nullptr ? t.text : "<none>";
+    vartab_release_text(&t);
+    return s;
+}
+
+// Rows written at the nesting limit are refused by the row check in its own words, so the form
+// fails and nothing is committed (the build would refuse them); one level less commits.
+TEST_P(Commit, RowsNestedPastTheLimitFailTheFormCheck) {
+    if (GetParam() == checking_alloc::mode::relocating) GTEST_SKIP() << "one mode is enough";
+    table_guard deep{make_table(edited_id, chain_to(VARTAB_MAX_DEPTH))};
+    EXPECT_EQ(answer_of(vartab_check_row(deep.table, VARTAB_MAX_DEPTH - 1)), "");
+    const std::string too_deep =
+        "Depth of this row is 48 or more: structures nest at most 47 levels deep.";
+    EXPECT_EQ(answer_of(vartab_check_row(deep.table, VARTAB_MAX_DEPTH)), too_deep);
+    EXPECT_EQ(answer_of(vartab_check_form(deep.table)), too_deep);
+    const var_table live_before = *table_of(live);
+    EXPECT_EQ(vartab_commit(live, deep.table), VARTAB_NOT_COMMITTED);
+    EXPECT_EQ(std::memcmp(table_of(live), &live_before, sizeof live_before), 0);
+
+    const vartab_handle fits = make_table(edited_id, chain_to(VARTAB_MAX_DEPTH - 1));
+    EXPECT_EQ(vartab_commit(live, fits), VARTAB_COMMITTED); // fits is live's now
+    EXPECT_EQ(vartab_kind_count(live, VARTAB_TYPE_REAL), 1);
+}
+
 TEST_P(Commit, WithoutALiveTableTheEditedTableBecomesLive) {
     const vartab_handle edited = make_table(edited_id, {{"I", 0, -1, 0, 1}, {"R", 1, -1, 0, 2}});
     table_guard g{edited};

@@ -93,6 +93,26 @@ TEST(AuthoringWriter, DimensionAsThePositionOfItsRow) {
     EXPECT_EQ(lines[6], "     1  4HD   ,  4H    ,  4H    ,  4H    ,  1,  1,  0,  1/");
 }
 
+// Codes of the 32-bit extremes make a row longer than fixed form's 72 columns: the row goes on
+// two continuation lines, broken between items, and no line passes column 72.
+TEST(AuthoringWriter, RowsOfExtremeCodesWrapAtColumn72) {
+    table_guard g{make_table({{"ABCDEFGHIJKLMNOP", INT32_MIN, INT32_MIN, 47, INT32_MIN},
+                              {"B", INT32_MAX, -1, 0, INT32_MAX},
+                              {"C", 1, -1, 0, 1}})};
+    set_name(g.t, "wide");
+    scratch_dir dir;
+    ASSERT_EQ(write_source(g.t, dir / "w.f"), 0);
+    const std::vector<std::string> lines = lines_of(slurp(dir / "w.f"));
+    for (const std::string& line : lines)
+        EXPECT_LE(line.size(), 72u) << line;
+    ASSERT_GT(lines.size(), 8u);
+    EXPECT_EQ(lines[4], "     1  4HABCD,  4HEFGH,  4HIJKL,  4HMNOP,  -2147483648,  -2147483648,");
+    EXPECT_EQ(lines[5], "     1  47,  -2147483648,");
+    EXPECT_EQ(lines[6], "     1  4HB   ,  4H    ,  4H    ,  4H    ,  2147483647,  -1,  0,");
+    EXPECT_EQ(lines[7], "     1  2147483647,");
+    EXPECT_EQ(lines[8], "     1  4HC   ,  4H    ,  4H    ,  4H    ,  1,  -1,  0,  1/");
+}
+
 TEST(AuthoringWriter, FunctionNameFromThePath) {
     struct {
         const char* file;

@@ -47,7 +47,8 @@ const std::string dimensions_accepted =
     "Work Inlet, -23 Outlet, -24 Material Outlet, -25 Heat Outlet, -26 Work Outlet, or the "
     "position (from 0) of an Integer scalar row before this one\n";
 
-// A Struct chain S0 .. S98 and a Real Y at depth 99: its way holds 101 names.
+// A Struct chain S0 .. S98 and a Real Y at depth 99: S48 is nested deeper than the library
+// builds, so it refuses the whole table.
 std::string deep_source() {
     std::vector<std::string> rows;
     for (int d = 0; d < 99; d++)
@@ -212,10 +213,10 @@ TEST_F(check, EveryFaultOfAHandEditedSourceIsReportedWhereItStands) {
          "long.f: check passes (3 rows, 1 warning)\n",
          0},
         {"deep.f", deep_source(), true,
-         "deep.f:104:54: warning: row 100 (Y): depth 99: its way from the root holds 101 names, "
-         "more than the 100 the by-name routines follow: none reaches it by name\n"
-         "deep.f: check passes (100 rows, 1 warning)\n",
-         0},
+         "deep.f:53:54: row 49 (S48): depth 48: structures nest at most 47 levels deep: the "
+         "library refuses the whole table (USRUTL_SETCONFIG answers 0); accepted: 0 to 47\n"
+         "deep.f: check fails (100 rows: 1 error, 0 warnings)\n",
+         1},
     };
     const bool have_gfortran = run_process({"/usr/bin/env", "gfortran", "--version"}).status == 0;
     for (const hand_edited& c : cases) {

@@ -234,7 +234,7 @@ TEST_F(make, TroubleWithFilesAndNamesExitsTwo) {
          "vartab: my-conf.f: no function name can be made from this file name (\"my-conf\"); "
          "give one with --name\n"},
         {{"new", table, "-o", "no/such/dir/out.f"},
-         "vartab: no/such/dir/out.f: cannot be written\n"},
+         "vartab: no/such/dir/out.f: cannot be written: its directory does not exist\n"},
     };
     for (const auto& c : cases) {
         const process_result r = vartab(c.args);

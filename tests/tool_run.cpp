@@ -90,6 +90,14 @@ TEST_F(Run, BadBlockFilesAreToldByFileAndLine) {
         {"[1, 2]\n", "block.json:1: a block file is a JSON object"},
         {"{\n  \"values\": {\n    \"F\": \"1\n  }\n}\n",
          "block.json:3: control character in a string"},
+        {"{\n  \"values\": {\n    \"F\": [1.0],\n    \"F\": [2.0]\n  }\n}\n",
+         "block.json:4: \"F\" given twice in one object (first at line 3); accepted: each name "
+         "once"},
+        {"{\n  \"packing\": 2\n}\n",
+         "block.json:2: \"packing\" must be 1 (memory order) or 4 (integer order), not 2"},
+        {"{\n  \"values\": {\"\\u001b[2J\": 1}\n}\n",
+         "block.json:2: no variable \"\\x1b[2J\" in the model's configuration (declared: FEEDS, F, "
+         "T, FOUT, TOUT, NFEED, NOTE)"},
     };
     for (const bad& c : cases) {
         SCOPED_TRACE(c.text);
@@ -230,10 +238,9 @@ TEST_F(Run, ExpectedValuesAreComparedAfterTheLastCallOrAfterTheirCall) {
     const std::string failing = "{\n"
                                 "  \"values\": {\"X\": 1.5, \"N\": 0},\n"
                                 "  \"expect\": {\n"
-                                "    \"Y\": 3.5,\n"
+                                "    \"Y\": {\"value\": 3.5, \"calls\": [3]},\n"
                                 "    \"N\": [2],\n"
-                                "    \"X\": {\"value\": \"NaN\"},\n"
-                                "    \"Y\": {\"value\": 3, \"call\": 1, \"abs\": 0.5}\n"
+                                "    \"X\": {\"value\": \"NaN\"}\n"
                                 "  }\n"
                                 "}\n";
     r = ends("ENDOK", {"--json"}, failing);
@@ -244,8 +251,8 @@ TEST_F(Run, ExpectedValuesAreComparedAfterTheLastCallOrAfterTheirCall) {
               "X(1): got 1.5, expected NaN\n");
     EXPECT_EQ(python_json(r.out, "[(e['name'], e['call'], e['got'], e['pass']) for e in "
                                  "j['expected']]"),
-              "[('Y', None, 3, False), ('N', None, 1, False), ('X', None, 1.5, False), ('Y', 1, "
-              "3, True)]\n");
+              "[('Y', None, 3, False), ('Y', 1, 3, True), ('N', None, 1, False), ('X', None, 1.5, "
+              "False)]\n");
 }
 
 TEST_F(Run, ExpectedValuesThatCannotBeCheckedAreTroubleBeforeAnythingRuns) {
@@ -264,7 +271,10 @@ TEST_F(Run, ExpectedValuesThatCannotBeCheckedAreTroubleBeforeAnythingRuns) {
          "block.json:2: \"Y\" is expected after call 2, but the run makes 1 call"},
         {"{\"Y\": {\"value\": 1, \"abs\": -1}}",
          "block.json:2: \"abs\" must be a number of at least 0, not -1"},
-        {"{\"Y\": {\"abs\": 1}}", "block.json:2: the expected value of \"Y\" has no \"value\""},
+        {"{\"Y\": {\"abs\": 1}}",
+         "block.json:2: the expected value of \"Y\" has no \"value\" and no \"calls\""},
+        {"{\"Y\": {\"calls\": [1, 2]}}",
+         "block.json:2: \"Y\" is expected after call 2, but the run makes 1 call"},
     };
     for (const bad& c : cases) {
         SCOPED_TRACE(c.expect);

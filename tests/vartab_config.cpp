@@ -200,7 +200,8 @@ int64_t too_many_rows(int64_t* nvars, int64_t*, int64_t*) {
 
 TEST_P(Register, AFunctionDeclaringTooManyRowsIsRefused) {
     const int64_t live = live_blocks();
-    EXPECT_EQ(vartab_register_config(too_many_rows, 1, 0, nullptr, ints(0), reals(0)), 0);
+    EXPECT_EQ(vartab_register_config(too_many_rows, 1, 0, nullptr, ints(0), reals(0)),
+              VARTAB_BUILD_REFUSED);
     EXPECT_EQ(live_blocks(), live);
 }
 

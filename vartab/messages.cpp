@@ -75,6 +75,8 @@ constexpr vartab_message_entry vartab_messages[VARTAB_MESSAGE_COUNT] = {
     {VARTAB_MSG_PARENT_DEPTH, VARTAB_OUTCOME_BAD_PARENT,
      "Depth of this row is not compatible with its parent."},
     {VARTAB_MSG_PARENT_TYPE, VARTAB_OUTCOME_BAD_PARENT, "Parent of this row must has type Struct."},
+    {VARTAB_MSG_DEPTH_TOO_DEEP, VARTAB_OUTCOME_TOO_DEEP,
+     "Depth of this row is 48 or more: structures nest at most 47 levels deep."},
     // The form check (the editor's form).
     {VARTAB_MSG_EMPTY_FORM, VARTAB_OUTCOME_EMPTY_FORM, "Empty form"},
 };

@@ -39,6 +39,7 @@ enum {
     VARTAB_OUTCOME_BAD_CELL,          /* a type, dimension, depth or IO that names no code */
     VARTAB_OUTCOME_EMPTY_ROW,         /* a row position without a row record */
     VARTAB_OUTCOME_BAD_PARENT,        /* a row whose depth finds no Struct row to hang in */
+    VARTAB_OUTCOME_TOO_DEEP,          /* a depth of VARTAB_MAX_DEPTH or more, which no tree holds */
     VARTAB_OUTCOME_EMPTY_FORM,        /* a form without rows */
     VARTAB_OUTCOME_UNKNOWN            /* a text that is not one of this table's */
 };
@@ -76,6 +77,7 @@ enum {
     VARTAB_MSG_PARENT_MISSING,
     VARTAB_MSG_PARENT_DEPTH,
     VARTAB_MSG_PARENT_TYPE,
+    VARTAB_MSG_DEPTH_TOO_DEEP,
     VARTAB_MSG_EMPTY_FORM,
     VARTAB_MESSAGE_COUNT
 };

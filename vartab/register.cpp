@@ -46,7 +46,7 @@ extern "C" int64_t vartab_register_config(vartab_config_function function, int32
     ask(function, &nvars, 1, 1);
     if (nvars > VARTAB_MAX_CONFIG_ROWS) {
         vartab_destroy(table);
-        return 0;
+        return VARTAB_BUILD_REFUSED;
     }
     for (int64_t irow = 1; irow <= nvars; ++irow) {
         const int32_t position = static_cast<int32_t>(irow - 1);
@@ -71,9 +71,10 @@ extern "C" int64_t vartab_register_config(vartab_config_function function, int32
             store_config_cell(r, col, answers[col], packings[col]);
     }
     // A table whose tree could not be built completely is not handed out.
-    if (vartab_rebuild_config(table, int_values, real_values) != 0) {
+    const int32_t built = vartab_rebuild_config(table, int_values, real_values);
+    if (built != 0) {
         vartab_destroy(table);
-        return 0;
+        return built == VARTAB_BUILD_REFUSED ? VARTAB_BUILD_REFUSED : 0;
     }
     return static_cast<int64_t>(table);
 }

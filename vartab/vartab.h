@@ -346,11 +346,14 @@ typedef int64_t (*vartab_config_function)(int64_t* nvars, int64_t* icol, int64_t
  * (a mismatch answers -1 with nothing created and no hook changed), installs the host hooks
  * given, creates a table with the id, reads the rows, and rebuilds it with the initial values
  * (the value store held at its no-op meanwhile, so nothing reaches the host's arrays; null
- * value arrays give no initial values). Answers the table's handle, or 0 when the table cannot
- * be made (no function, more rows than VARTAB_MAX_CONFIG_ROWS, or memory for the table, a
- * row or the tree). */
+ * value arrays give no initial values). Answers the table's handle; VARTAB_BUILD_REFUSED when
+ * the table would pass a limit of a table (more rows than VARTAB_MAX_CONFIG_ROWS, a tree past
+ * the limits of a tree or the process's budget); 0 when it cannot be made otherwise (no
+ * function, or memory for the table, a row or the tree). Nothing is left of a table not
+ * answered. */
 /* vartab_rebuild_with_values, or, when either array is null, a rebuild without initial values
- * under the same hold of the value store. Answers 0, or -1 (a 0 table, or memory). */
+ * under the same hold of the value store. Answers 0, -1 (a 0 table, or memory) or
+ * VARTAB_BUILD_REFUSED, as vartab_rebuild. */
 int32_t vartab_rebuild_config(vartab_handle table, const int64_t* int_values,
                               const double* real_values);
 int64_t vartab_register_config(vartab_config_function function, int32_t table_id,

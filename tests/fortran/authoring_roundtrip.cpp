@@ -129,6 +129,23 @@ TEST_F(SourceRoundTrip, AWrittenTableRegistersWithTheSameRows) {
     EXPECT_EQ(vartab_kind_count(usrutl_table_of(loaded), 1), 4); // FEED, XCOMP(3)
 }
 
+// Codes at the 32-bit extremes, which no rule of the form accepts but a table may hold, make
+// rows wider than fixed form's 72 columns: the written source breaks them over continuation
+// lines, gfortran compiles it, and the registered rows hold the same codes.
+TEST_F(SourceRoundTrip, RowsOfExtremeCodesCompileAndRegister) {
+    vartab_handle t = make_table({{"ABCDEFGHIJKLMNOP", INT32_MIN, INT32_MIN, 0, INT32_MIN},
+                                  {"WIDE", INT32_MAX, INT32_MAX, 0, INT32_MAX},
+                                  {"NEG", 1, -1, INT32_MIN, -1},
+                                  {"R", 1, -1, 0, 1}});
+    table_guard g{t};
+    in_text name("rtwide");
+    vartab_set_function_name(t, name.get());
+    table_of(t)->version = INT32_MIN;
+    const int64_t loaded = write_compile_register(t, "rtwide");
+    ASSERT_GT(loaded, 0);
+    expect_same_rows(t, loaded);
+}
+
 // More rows than fixed-form source allows continuation lines of one statement in the strictest
 // compilers, and more than a count table of 100 entries would record.
 TEST_F(SourceRoundTrip, ATableOfThreeHundredRows) {

@@ -7,8 +7,8 @@ vartab_handle named_table(const std::vector<config_row>& rows, const std::vector
     std::vector<double> rv = reals;
     iv.resize(iv.size() + 1000, 0);
     rv.resize(rv.size() + 1000, 0.0);
-    return static_cast<vartab_handle>(
-        vartab_register_config(config_function, 1, 0, nullptr, iv.data(), rv.data()));
+    const int64_t t = vartab_register_config(config_function, 1, 0, nullptr, iv.data(), rv.data());
+    return t > 0 ? static_cast<vartab_handle>(t) : 0;
 }
 
 void NamedTablesTest::TearDown() {

@@ -113,8 +113,19 @@ void set_table_version(vartab_handle table, int32_t version) {
     if (t != nullptr) t->version = version;
 }
 
+std::string beyond_limits() {
+    return "passes the limits of a table: more than " + std::to_string(VARTAB_MAX_ELEMENTS) +
+           " elements with the counts given, more elements than the process's budget (" +
+           VARTAB_ELEMENT_BUDGET_VARIABLE + ", default " +
+           std::to_string(VARTAB_DEFAULT_ELEMENT_BUDGET) + "), or a Struct nested " +
+           std::to_string(VARTAB_MAX_DEPTH) + " levels deep (see vartab check)";
+}
+
 void build_layout(vartab_handle table, const std::vector<integer_setting>& settings) {
-    if (vartab_rebuild(table, nullptr) != 0) throw failure("the layout cannot be built");
+    const int32_t built = vartab_rebuild(table, nullptr);
+    if (built == VARTAB_BUILD_REFUSED)
+        throw failure("the layout cannot be built: the table " + beyond_limits());
+    if (built != 0) throw failure("out of memory: the layout cannot be built");
     set_integers(table, settings);
 }
 
@@ -130,6 +141,11 @@ void set_integers(vartab_handle table, const std::vector<integer_setting>& setti
                           ")");
         const char* message = vartab_set_kind_by_name_one_based(table, s.first.c_str(), none, 0,
                                                                 VARTAB_TYPE_INTEGER, &s.second);
+        if (message != nullptr &&
+            vartab_message_outcome(message) == VARTAB_OUTCOME_TOO_MANY_ELEMENTS)
+            throw failure("--set " + s.first + "=" + std::to_string(s.second) +
+                          ": the arrays it dimensions would make the table pass the limits: " +
+                          beyond_limits());
         if (message != nullptr)
             throw failure("--set " + s.first + ": " + message +
                           ": the by-name routines do not reach it (an Integer in an array of "

@@ -86,6 +86,9 @@ struct table_owner {
 // (with the host counts installed, memory-order packing, no initial values). Answers the new
 // table (the caller destroys it); throws failure when it cannot be made.
 vartab_handle register_rows(const std::vector<declared_row>& rows, int64_t version);
+// Why the library refuses a table that passes the limits of a table, with the limits:
+// "passes the limits of a table: ...".
+std::string beyond_limits();
 // The rows of a table as a configuration function answers them (dimensions that name a row by
 // id become that row's position).
 std::vector<declared_row> declared_rows(vartab_handle table);

@@ -62,6 +62,8 @@ vartab_handle register_rows(const std::vector<declared_row>& rows, int64_t versi
     const vartab_host_callbacks keep = {nullptr, nullptr, nullptr};
     const int64_t table = vartab_register_config(answer, 0, 0, &keep, nullptr, nullptr);
     answering = nullptr;
+    if (table == VARTAB_BUILD_REFUSED)
+        throw failure("the layout cannot be built: the table " + beyond_limits());
     if (table <= 0) throw failure("out of memory: the layout cannot be built");
     return static_cast<vartab_handle>(table);
 }

@@ -14,9 +14,6 @@ const char* const accepted_ios = "1 Input Only, 2 Output Only, 3 Both";
 
 namespace {
 
-// The most names on a way from the root to a variable, the root's and its own included.
-constexpr int32_t way_names_max = VARTAB_MAX_WAY_NAMES;
-
 const char* const accepted_names = "letters, digits and '_', starting with a letter or '_'";
 
 std::string accepted_dimensions() {
@@ -58,6 +55,15 @@ class judge {
         first_of_name.reserve(rows_.size());
         for (int32_t p = 0; p < count(); p++) {
             const declared_row& r = rows_[static_cast<size_t>(p)];
+            if (p == VARTAB_MAX_CONFIG_ROWS) // the first row too many
+                error(
+                    p, "name", "\"" + r.name + "\"",
+                    "row " + std::to_string(p + 1) + " of " + std::to_string(rows_.size()) +
+                        ": a configuration declares at most " +
+                        std::to_string(VARTAB_MAX_CONFIG_ROWS) +
+                        " rows, and the library refuses the whole table (USRUTL_SETCONFIG answers "
+                        "0)",
+                    "at most " + std::to_string(VARTAB_MAX_CONFIG_ROWS) + " rows", "too many rows");
             name_faults(p, first_of_name);
             if (r.type < VARTAB_TYPE_INTEGER || r.type > VARTAB_TYPE_STRUCT)
                 error(p, "type", std::to_string(r.type),
@@ -202,6 +208,8 @@ class judge {
             out_.built[static_cast<size_t>(p)] = true;
             return false;
         }
+        // Once one row nested too deep refuses the table, rows as deep say nothing more.
+        if (too_deep_ && r.depth >= VARTAB_MAX_DEPTH) return false;
         // The nearest row before with a smaller depth encloses this one.
         int32_t enclosing = -1;
         for (size_t i = open.size(); i-- > 0;)
@@ -226,13 +234,23 @@ class judge {
                   accepted_depths(open), "depth follows no Struct: not built");
             return false;
         }
+        // The build refuses the whole table when it comes to a row nested this deep.
+        if (r.depth >= VARTAB_MAX_DEPTH) {
+            error(p, "depth", holds,
+                  "structures nest at most " + std::to_string(VARTAB_MAX_DEPTH - 1) +
+                      " levels deep: the library refuses the whole table (USRUTL_SETCONFIG "
+                      "answers 0)",
+                  "0 to " + std::to_string(VARTAB_MAX_DEPTH - 1), "too deep: the table is refused");
+            too_deep_ = true;
+            return false;
+        }
         out_.built[static_cast<size_t>(p)] = true;
         parent_[static_cast<size_t>(p)] = enclosing;
         return false;
     }
 
-    // A built value variable that the by-name routines, which take one element number and
-    // ways of at most 100 names, cannot reach.
+    // A built value variable that the by-name routines, which take one element number, cannot
+    // reach.
     void reach_warnings(int32_t p) {
         const declared_row& r = row(p);
         if (!out_.built[static_cast<size_t>(p)] || r.type == VARTAB_TYPE_STRUCT) return;
@@ -248,16 +266,15 @@ class judge {
                     "it lies in " + std::to_string(n) + " arrays (" + arrays +
                         ") and needs as many element numbers, but the by-name routines take "
                         "one: none reaches it by name (its slots are still reached by index)");
-        if (r.depth + 2 > way_names_max)
-            warning(p, "depth", std::to_string(r.depth),
-                    "its way from the root holds " + std::to_string(r.depth + 2) +
-                        " names, more than the " + std::to_string(way_names_max) +
-                        " the by-name routines follow: none reaches it by name");
+        // A built row is nested at most VARTAB_MAX_DEPTH - 1 deep, so its way holds fewer
+        // names than the by-name routines follow.
+        static_assert(2 * VARTAB_MAX_DEPTH + 1 <= VARTAB_MAX_WAY_NAMES);
     }
 
     const std::vector<declared_row>& rows_;
     row_judgement out_;
     std::vector<int32_t> parent_; // the enclosing Struct row of a built member, -1 for none
+    bool too_deep_ = false;       // a row nested too deep has refused the table
 };
 
 } // namespace

@@ -113,6 +113,13 @@ class scanner {
             if (l[0] != 'C') odd_comments_.push_back(line);
             return;
         }
+        const size_t control = first_control_byte(l, true);
+        if (control != std::string::npos)
+            finding({line, static_cast<int>(control) + 1}, -1,
+                    "a control character (" + shown(l.substr(control, 1)) +
+                        "): Fortran source holds printable text, and the editor's source reader "
+                        "would take it into a name; accepted: letters, digits, blanks and "
+                        "Fortran's punctuation");
         const bool continued = l.size() >= static_cast<size_t>(label_columns) &&
                                !blank(l[label_columns - 1]) && l[label_columns - 1] != '0';
         for (size_t i = last_column; i < l.size(); i++)

@@ -7,6 +7,7 @@
 // case), it is skipped. Fields lose surrounding blanks and one pair of surrounding double quotes.
 #include "platform/paths.h"
 #include "tools/report/table_rows.h"
+#include "tools/report/texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,6 +103,17 @@ std::vector<table_line> read_table_file(const std::string& path, std::optional<c
                           std::to_string(max_line_chars) + " characters");
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3); // BOM
+        // A NUL would cut a field where the library reads it, a control character would reach
+        // the terminal in a message: a line holding one is refused, the byte shown escaped.
+        const size_t control = first_control_byte(line, true);
+        if (control != std::string::npos) {
+            problems.push_back(path + ":" + std::to_string(number) + ":" +
+                               std::to_string(control + 1) + ": a control character (" +
+                               shown(line.substr(control, 1)) +
+                               ") in the line, which is not read; accepted: fields of printable "
+                               "text");
+            continue;
+        }
         const std::string content = trim(line);
         if (content.empty() || content[0] == '#') continue;
         if (first_row && !separator) {

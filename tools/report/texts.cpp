@@ -34,6 +34,39 @@ std::string function_name_from_path(const std::string& path) {
     return base.substr(0, std::min(base.find('.'), size_t{8}));
 }
 
+namespace {
+
+bool is_control(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+} // namespace
+
+std::string shown(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (!is_control(c)) {
+            out += ch;
+            continue;
+        }
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 0xf];
+    }
+    return out;
+}
+
+size_t first_control_byte(const std::string& text, bool tab_allowed) {
+    for (size_t i = 0; i < text.size(); i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (is_control(c) && !(tab_allowed && c == '\t')) return i;
+    }
+    return std::string::npos;
+}
+
 std::string one_line(const std::string& message) {
     std::string out;
     bool in_break = false;

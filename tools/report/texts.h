@@ -27,6 +27,13 @@ std::string function_name_from_path(const std::string& path);
 // A message on one line: every run of line ends becomes one blank.
 std::string one_line(const std::string& message);
 
+// The text as the tool shows it on a terminal: every control byte (below 0x20, and 0x7f) and
+// NUL as \xHH, so that no byte of a file or an argument ever reaches the terminal raw.
+std::string shown(const std::string& text);
+// The position (from 0) of the first control byte or NUL of the text, tabs allowed or not;
+// npos when it holds none.
+size_t first_control_byte(const std::string& text, bool tab_allowed);
+
 // Rows of cells printed as aligned columns: two blanks of indent, two between columns, cells
 // left-aligned except those of right-aligned columns, no trailing blanks.
 class columns {

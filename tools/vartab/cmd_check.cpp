@@ -3,6 +3,7 @@
 // library's reader, as FILE:LINE:COLUMN: messages; warnings for variables that no by-name
 // routine can reach and for names longer than the source keeps.
 #include "tools/report/source_scan.h"
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ int run_check(const std::string& file, bool strict) {
     });
     size_t errors = 0, warnings = 0;
     for (const report_line& l : lines) {
-        std::cout << where(file, l.at) << ": " << (l.warning ? "warning: " : "") << l.text << '\n';
+        std::cout << shown(where(file, l.at) + ": " + (l.warning ? "warning: " : "") + l.text)
+                  << '\n';
         (l.warning ? warnings : errors)++;
     }
     const size_t n = scan.rows.size();
@@ -61,13 +63,13 @@ int run_check(const std::string& file, bool strict) {
         return std::to_string(k) + " " + what + (k == 1 ? "" : "s");
     };
     if (errors == 0 && (warnings == 0 || !strict)) {
-        std::cout << file << ": check passes (" << rows;
+        std::cout << shown(file) << ": check passes (" << rows;
         if (warnings) std::cout << ", " << counted(warnings, "warning");
         std::cout << ")\n";
         return exit_ok;
     }
-    std::cout << file << ": check fails (" << rows << ": " << counted(errors, "error") << ", "
-              << counted(warnings, "warning") << (errors == 0 ? ", --strict" : "") << ")\n";
+    std::cout << shown(file) << ": check fails (" << rows << ": " << counted(errors, "error")
+              << ", " << counted(warnings, "warning") << (errors == 0 ? ", --strict" : "") << ")\n";
     return exit_findings;
 }
 

@@ -3,6 +3,7 @@
 // arrays that moves, appears or goes, so that a model author sees which stored values the host
 // will find elsewhere; and a warning when the layout changes and the version does not.
 #include "tools/report/diff.h"
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 
 #include <iostream>
@@ -32,7 +33,7 @@ int run_diff(const std::string& old_file, const std::string& new_file,
         layout_of(new_file, options.counts, settings_of(options.settings, options.new_settings));
     const differences d = compare_layouts(before, after);
     const std::string warning = version_warning(d, before, after, old_file, new_file);
-    if (!warning.empty()) std::cerr << "vartab: warning: " << warning << '\n';
+    if (!warning.empty()) std::cerr << "vartab: warning: " << shown(warning) << '\n';
     if (options.json)
         print_differences_json(std::cout, d, old_file, new_file, &before, &after);
     else

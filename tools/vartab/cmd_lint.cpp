@@ -7,6 +7,7 @@
 #include "tools/report/json.h"
 #include "tools/report/source_scan.h"
 #include "tools/report/table_rows.h"
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 
 #include <iostream>
@@ -21,7 +22,8 @@ std::vector<declared_row> config_rows(const std::string& path) {
     if (scan.function_found && scan.data_found) {
         for (const source_finding& f : scan.findings)
             if (!f.warning) {
-                std::cerr << "vartab: " << path << ": warning: the source is not valid Fortran or "
+                std::cerr << "vartab: " << shown(path)
+                          << ": warning: the source is not valid Fortran or "
                           << "not readable as it stands (see vartab check " << path
                           << "); the layout follows its rows as written\n";
                 break;
@@ -31,7 +33,7 @@ std::vector<declared_row> config_rows(const std::string& path) {
     const table_reading t = read_table_rows(path, std::nullopt);
     if (t.rows.empty() || t.errors() > 0) {
         for (const std::string& p : t.problems)
-            std::cerr << p << '\n';
+            std::cerr << shown(p) << '\n';
         throw failure(path + ": neither a configuration source nor a TABLE file whose rows can "
                              "be read");
     }
@@ -48,8 +50,9 @@ const char* access_text(vlint::access a) {
 
 void print_text(const vlint::lint_report& r, const lint_command& c, bool fails) {
     for (const vlint::finding& f : r.findings)
-        std::cout << vlint::where(f.file, f.at) << (f.warning ? ": warning: " : ": error: ")
-                  << f.message << '\n';
+        std::cout << shown(vlint::where(f.file, f.at) + (f.warning ? ": warning: " : ": error: ") +
+                           f.message)
+                  << '\n';
     if (c.verbose)
         for (const vlint::call_view& v : r.calls)
             if (!v.literal)

@@ -2,6 +2,7 @@
 // in a child process (run_jobs.cpp) and reports how it ended: the report on standard output and
 // the mismatches of expected values on standard error when the model ran, what went wrong when
 // it did not. A sweep runs one child per point, several at once, and prints one line per point.
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run_jobs.h"
 #include "tools/vartab/run_sweep.h"
@@ -26,7 +27,7 @@ int run_once(const run_options& o, const block_spec& block, const run_plan& plan
     run_outcome outcome;
     run_jobs(plan_jobs(plan, false), 1, [&](size_t, run_outcome&& x) { outcome = std::move(x); });
     if (outcome.kind != run_outcome::ran) {
-        std::cerr << "vartab: " << outcome.message << '\n';
+        std::cerr << "vartab: " << shown(outcome.message) << '\n';
         return outcome.status();
     }
     const std::vector<expect_check> checks = check_expected(block, outcome.result);
@@ -36,7 +37,7 @@ int run_once(const run_options& o, const block_spec& block, const run_plan& plan
     write_run_report(std::cout, report, o.format);
     std::cout.flush();
     for (const expect_check& c : checks)
-        if (!c.passed) std::cerr << c.mismatch << '\n';
+        if (!c.passed) std::cerr << shown(c.mismatch) << '\n';
     if (!o.plot.empty()) save_plot(o.plot, calls_plot(report, o.plot_y));
     return failed_checks(checks) > 0 ? exit_findings : exit_ok;
 }
@@ -56,9 +57,9 @@ int run_sweep(const run_options& o, const block_spec& block, const run_plan& pla
         const std::string where = "point " + std::to_string(p + 1) + " (" +
                                   point_text(plan.sweeps, plan.points[p]) + "): ";
         if (x.outcome.kind != run_outcome::ran)
-            std::cerr << "vartab: " << where << x.outcome.message << '\n';
+            std::cerr << "vartab: " << shown(where + x.outcome.message) << '\n';
         for (const expect_check& c : x.checks)
-            if (!c.passed) std::cerr << where << c.mismatch << '\n';
+            if (!c.passed) std::cerr << shown(where + c.mismatch) << '\n';
     };
     const auto done = [&](size_t i, run_outcome&& x) {
         points[i].outcome = std::move(x);

@@ -1,6 +1,7 @@
 // vartab show FILE: the rows and the layout of a configuration source on a block with the
 // given host counts and Integer values, as text or JSON: the layout that the library builds
 // (layout_of), every code without meaning for the library flagged beside its variable.
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 
 #include <iostream>
@@ -13,8 +14,9 @@ int run_show(const std::string& file, const layout_options& options) {
         settings.push_back(parse_setting(t));
     const layout l = layout_of(file, options.counts, settings);
     if (l.source_errors > 0)
-        std::cerr << "vartab: " << file << ": warning: the source is not valid Fortran or not "
-                  << "readable as it stands (see vartab check " << file
+        std::cerr << "vartab: " << shown(file)
+                  << ": warning: the source is not valid Fortran or not "
+                  << "readable as it stands (see vartab check " << shown(file)
                   << "); the layout follows its rows as written\n";
     if (options.json)
         print_layout_json(std::cout, l, file);

@@ -3,6 +3,7 @@
 // case that cannot be read, crashes, overruns its time or ends its process is a failed case
 // with its reason, never the end of the others. One line per case as it is decided, in the
 // order of the files, then the summary.
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run_jobs.h"
 #include "platform/paths.h"
@@ -63,8 +64,8 @@ void judge(test_case& c) {
 
 void print_case(const test_case& c) {
     static const char* const words[] = {"PASS ", "FAIL ", "ERROR"};
-    std::cout << words[c.verdict] << ' ' << c.file << " (" << fixed_text(c.seconds, 2) << " s)";
-    if (c.verdict != test_case::pass) std::cout << ": " << c.reason;
+    std::cout << words[c.verdict] << ' ' << shown(c.file) << " (" << fixed_text(c.seconds, 2) << " s)";
+    if (c.verdict != test_case::pass) std::cout << ": " << shown(c.reason);
     std::cout << '\n';
     std::cout.flush();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace vtool {
 
@@ -185,10 +186,18 @@ struct reader {
             at++;
             v.kind = json_value::object;
             if (take('}')) return v;
+            // A name given twice is refused: which one was meant cannot be told.
+            std::unordered_map<std::string, int> first_line;
             do {
                 skip_blanks();
                 if (!take('"')) fail("expected a member name in quotes" + found());
+                const int name_line = line;
                 std::string name = string_body();
+                const auto [at_name, fresh] = first_line.emplace(name, name_line);
+                if (!fresh)
+                    throw failure(file + ":" + std::to_string(name_line) + ": \"" + name +
+                                  "\" given twice in one object (first at line " +
+                                  std::to_string(at_name->second) + "); accepted: each name once");
                 expect(':', "':'");
                 v.members.push_back(value(depth + 1));
                 v.members.back().key = std::move(name);

@@ -19,12 +19,13 @@ struct json_value {
     std::vector<json_value> members; // object, in file order, each with its name in key
     std::string key;                 // of a member: its name
 
-    // The member of that name (the last one when repeated), or null.
+    // The member of that name (an object holds each name once), or null.
     const json_value* member(const std::string& name) const;
     const char* kind_name() const;
 };
 
-// Parses a whole document. Throws failure "FILE:LINE: message" for a syntax error.
+// Parses a whole document. Throws failure "FILE:LINE: message" for a syntax error or a name
+// given twice in one object.
 json_value parse_json(const std::string& text, const std::string& file);
 
 } // namespace vtool

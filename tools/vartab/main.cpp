@@ -8,6 +8,7 @@
 #include "platform/arguments.h"
 #include "platform/child.h"
 #include "platform/output_mode.h"
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run.h"
 #include "tools/vartab/run_child.h"
@@ -162,8 +163,8 @@ int main(int argc, char** argv) {
     vtool::test_options test_options;
     CLI::App* test = vtool::add_test_command(app, test_options);
 
-    CLI::App* edit = app.add_subcommand(
-        "edit", "edit a configuration source or a TABLE file in the browser");
+    CLI::App* edit =
+        app.add_subcommand("edit", "edit a configuration source or a TABLE file in the browser");
     edit->add_option("FILE", file,
                      "configuration source, or TABLE file (.csv, .tsv, .tab, .txt); a new one "
                      "when it does not exist")
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
         app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e); // --help, --version: standard output
-        std::cerr << "vartab: " << e.what() << "\nRun 'vartab --help' for usage.\n";
+        std::cerr << "vartab: " << vtool::shown(e.what()) << "\nRun 'vartab --help' for usage.\n";
         return vtool::exit_trouble;
     }
 
@@ -200,11 +201,11 @@ int main(int argc, char** argv) {
         if (*edit) return vtool::run_edit(file, !no_browser, edit_source, edit_separator);
     } catch (const vtool::failure& e) {
         std::cout.flush();
-        std::cerr << "vartab: " << e.what() << '\n';
+        std::cerr << "vartab: " << vtool::shown(e.what()) << '\n';
         return vtool::exit_trouble;
     } catch (const std::exception& e) {
         std::cout.flush();
-        std::cerr << "vartab: " << e.what() << '\n';
+        std::cerr << "vartab: " << vtool::shown(e.what()) << '\n';
         return vtool::exit_trouble;
     }
     return vtool::exit_trouble;

@@ -141,8 +141,9 @@ run_settings read_run(const std::string& file, const json_value& v) {
     return r;
 }
 
-// One expected value: a number or text, or an object with "value" and its own "abs", "rel"
-// and "call".
+// One expected value: a number or text, or an object with "value" (one, or a list of the
+// elements from 1), its own "abs" and "rel", and "call" (the value after that call) or "calls"
+// (the values after calls 1, 2, ..., null skipping one).
 void read_expected_one(const std::string& file, const std::string& name, int32_t element,
                        const json_value& given, double abs, double rel,
                        std::vector<expected_value>& out) {
@@ -160,37 +161,52 @@ void read_expected_one(const std::string& file, const std::string& name, int32_t
         fail_at(file, given,
                 "the expected value of \"" + name +
                     "\" must be a number, a text, a list or an object, not " + given.kind_name());
-    const json_value* value = nullptr;
+    const json_value *value = nullptr, *calls = nullptr, *call = nullptr;
     for (const json_value& m : given.members) {
         if (m.key == "value")
             value = &m;
         else if (m.key == "abs" || m.key == "rel")
             read_tolerance(file, m, e.abs, e.rel);
         else if (m.key == "call")
-            e.call = static_cast<int32_t>(whole_number(file, m, "\"call\"", 1, max_iterations));
+            call = &m;
+        else if (m.key == "calls")
+            calls = &m;
         else
             fail_at(file, m,
                     "unknown member \"" + m.key + "\" of the expected value of \"" + name +
-                        "\" (known: value, abs, rel, call)");
+                        "\" (known: value, abs, rel, call, calls)");
     }
-    if (value == nullptr) fail_at(file, given, "the expected value of \"" + name + "\" has no \"value\"");
-    const auto one = [&](const json_value& v, int32_t k) {
+    if (value == nullptr && calls == nullptr)
+        fail_at(file, given, "the expected value of \"" + name + "\" has no \"value\" and no \"calls\"");
+    if (call != nullptr && calls != nullptr)
+        fail_at(file, *call, "\"call\" and \"calls\" of \"" + name + "\": give one of them");
+    if (call != nullptr)
+        e.call = static_cast<int32_t>(whole_number(file, *call, "\"call\"", 1, max_iterations));
+    const auto one = [&](const json_value& v, int32_t k, int32_t after) {
         if (v.kind != json_value::number && v.kind != json_value::string)
             fail_at(file, v,
-                    "element " + std::to_string(k) + " expected of \"" + name +
-                        "\" must be a number or a text, not " + v.kind_name());
+                    "the value expected of \"" + name + "\" must be a number or a text, not " +
+                        v.kind_name());
         expected_value x = e;
         x.element = k;
+        x.call = after;
         x.value = v;
         out.push_back(x);
     };
-    if (value->kind == json_value::array) {
+    if (value != nullptr && value->kind == json_value::array) {
         for (size_t k = 0; k < value->items.size() && k < static_cast<size_t>(max_count); k++)
             if (value->items[k].kind != json_value::null)
-                one(value->items[k], static_cast<int32_t>(k + 1));
-    } else {
-        one(*value, element);
+                one(value->items[k], static_cast<int32_t>(k + 1), e.call);
+    } else if (value != nullptr) {
+        one(*value, element, e.call);
     }
+    if (calls == nullptr) return;
+    if (calls->kind != json_value::array || calls->items.size() > static_cast<size_t>(max_iterations))
+        fail_at(file, *calls,
+                "\"calls\" of \"" + name + "\" must be a list of the values after calls 1, 2, ...");
+    for (size_t k = 0; k < calls->items.size(); k++)
+        if (calls->items[k].kind != json_value::null)
+            one(calls->items[k], element, static_cast<int32_t>(k + 1));
 }
 
 // "tolerance": the tolerances of expected values that give none of their own.
@@ -317,10 +333,15 @@ block_spec read_block_file(const std::string& path) {
             b.excel_given = true;
             b.excel = v.text;
         } else if (key == "packing") {
-            b.packing =
-                whole_number(path, v, "\"packing\"", USRUTL_PACKING_MEMORY, USRUTL_PACKING_INTEGER);
-            if (b.packing != USRUTL_PACKING_MEMORY && b.packing != USRUTL_PACKING_INTEGER)
-                fail_at(path, v, "\"packing\" must be 1 or 4");
+            // Only two packings exist: the message names them, not a range.
+            const bool packing = v.kind == json_value::number && v.integral &&
+                                 (v.text == std::to_string(USRUTL_PACKING_MEMORY) ||
+                                  v.text == std::to_string(USRUTL_PACKING_INTEGER));
+            if (!packing)
+                fail_at(path, v,
+                        "\"packing\" must be 1 (memory order) or 4 (integer order), not " +
+                            (v.kind == json_value::number ? v.text : std::string(v.kind_name())));
+            b.packing = std::stoll(v.text);
         } else if (key == "sentinel") {
             b.sentinel_given = true;
             b.sentinel = whole_number(path, v, "\"sentinel\"", INT32_MIN, INT32_MAX);

@@ -8,6 +8,7 @@
 #include "platform/child.h"
 #include "platform/environment.h"
 #include "platform/shared_library.h"
+#include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run_place.h"
 #include "tools/vartab/run_result.h"
@@ -154,8 +155,12 @@ block_layout lay_out(const child_context& c, config_fn config) {
     set_phase(c, "the configuration function " + c.request.config + " (laying the block out)");
     const block_spec& b = c.block;
     install_host_counts(counts_of(b));
-    table_owner view(static_cast<vartab_handle>(vartab_register_config(
-        reinterpret_cast<vartab_config_function>(config), 0, 0, nullptr, nullptr, nullptr)));
+    const int64_t made = vartab_register_config(reinterpret_cast<vartab_config_function>(config), 0,
+                                                0, nullptr, nullptr, nullptr);
+    table_owner view(made > 0 ? static_cast<vartab_handle>(made) : 0);
+    if (made == VARTAB_BUILD_REFUSED)
+        throw failure("the configuration function " + c.request.config + " declares a table " +
+                      beyond_limits());
     if (view.table == 0)
         throw failure("the configuration function " + c.request.config +
                       " declares no usable table");
