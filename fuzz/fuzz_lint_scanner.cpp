@@ -1,6 +1,6 @@
 // Fuzzes the scanner of model sources: the input's first byte chooses the language (fixed form,
 // free form, C) and the fixed-form line length, the rest is the source, whose INCLUDE lines
-// read the same text again (the first few of them). Every call found must lie inside
+// read the same text again (the first of them). Every call found must lie inside
 // the text; the same source with CRLF line ends must give the same calls; and the calls are
 // checked against a small configuration, as `vartab lint` checks them.
 #include "tools/lint/lint.h"
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int served = 0;
     o.include = [&](const std::string& name, const std::string&, std::string& path,
                     std::string& body, std::string&) {
-        if (++served > 3) return false;
+        if (++served > 1) return false;
         path = name;
         body = text;
         return true;

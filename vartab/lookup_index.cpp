@@ -173,13 +173,15 @@ inline bool quick_leaf(Deref d, vartab_handle table, const char* name, size_t n,
         return false;
     const var_node* root = static_cast<const var_node*>(d(t->root));
     if (root->u.st.n_leaves != t->root_stamp) return false; // marked: the general path notes it
-    q->probe = probe_by_seed(name, n, ix->seed);
-    q->probed = true;
-    const name_slot* e = find_name(ix, q->probe, d);
+    const name_probe p = probe_by_seed(name, n, ix->seed);
+    const name_slot* e = find_name(ix, p, d);
     if (e == nullptr) {
         q->missing = true;
         return false;
     }
+    // Whatever the general lookup needs of the name goes with q from here.
+    q->probe = p;
+    q->probed = true;
     if (ix->digit_names && all_digits(name, n)) return false; // an element may come first
     q->t = t;
     q->ix = ix;
@@ -188,13 +190,12 @@ inline bool quick_leaf(Deref d, vartab_handle table, const char* name, size_t n,
         if (cls != ref_other) { // a value leaf
             q->kind = static_cast<int32_t>(cls);
             q->slot = ref_position(e->ref);
-            q->leaf = leaves_of(ix, q->kind)[q->slot];
+            q->leaf = with_leaf ? leaves_of(ix, q->kind)[q->slot] : 0;
             return true;
         }
         // An array of leaves of one kind: the element the first number selects.
-        const int32_t id = others_of(ix)[ref_position(e->ref)].array;
-        if (id < 0 || numbers == nullptr || count < 1) return false;
-        const array_record* a = &arrays_of(ix)[id];
+        if (!(e->info & name_array) || numbers == nullptr || count < 1) return false;
+        const array_record* a = &arrays_of(ix)[e->info & name_array_mask];
         if (a->kind < 0) return false;
         int64_t k = static_cast<int64_t>(numbers[0]) - 1;
         if (k < 0) k = 0;

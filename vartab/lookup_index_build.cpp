@@ -375,6 +375,9 @@ void visit_named(fill_state* f, vartab_handle h, const var_node* n, frame* paren
         if (n->is_value && n->u.leaf.kind == VARTAB_TYPE_INTEGER &&
             n->dim_code == VARTAB_DIM_SCALAR && may_count(f->counting, name))
             info |= name_counting;
+        // An array's record is made when it is entered, next: its number is known now.
+        if (!(info & name_stride) && is_array(n))
+            info |= name_array | static_cast<uint32_t>(f->n_arrays);
         first = insert_name(ix, p, info, ref);
         if (!first && parent != nullptr) add_candidate(f, parent->node, hash, ref);
     }

@@ -15,7 +15,7 @@ namespace vartab_detail {
 struct name_slot {
     uint64_t key;  // a name of up to 8 characters: its bytes from the first, zero after; longer
                    // names: their hash
-    uint32_t info; // name_* flags; for a stride entry, its array in the low bits
+    uint32_t info; // name_* flags; for a stride entry or an array, the array in the low bits
     uint32_t ref;  // the node: ref_class (kind 0..2, or other) and its slot or place
 };
 
@@ -24,6 +24,7 @@ constexpr uint32_t name_long = 1u << 30;     // more than 8 characters: the key 
 constexpr uint32_t name_direct = 1u << 29;   // the walk from the root by names reaches the node
 constexpr uint32_t name_stride = 1u << 28;   // reached in the first element of an array
 constexpr uint32_t name_counting = 1u << 27; // some row's dimension names a row of this name
+constexpr uint32_t name_array = 1u << 26;    // an array: its record in the low bits
 constexpr uint32_t name_array_mask = (1u << 24) - 1;
 constexpr int32_t short_name = 8;
 

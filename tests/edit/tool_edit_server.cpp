@@ -224,7 +224,7 @@ TEST_F(Edit, TheLayoutPanelRefusesWhatItCannotServe) {
     EXPECT_EQ(reply["elements"], 1 + 1000 + 1000 * (1 + 1000)); // S, its elements, each's A
     EXPECT_EQ(reply["layout_error"],
               "The layout under these counts and values would hold up to 1002001 elements, more "
-              "than the 500000 the panel lays out: lower a count or an Integer value.");
+              "than the 350000 the panel lays out: lower a count or an Integer value.");
     reply = ok("layout", {{"counts", {{"components", 500}}},
                           {"pages", {{"real", {{"from", 249990}, {"count", 1000}}}}}});
     ASSERT_FALSE(reply["layout"].is_null());

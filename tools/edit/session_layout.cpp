@@ -27,10 +27,9 @@ int64_t saturating_product(int64_t a, int64_t b) {
 std::vector<vtool::integer_setting> applicable_settings(const session& s, const form_analysis& a) {
     std::vector<std::pair<int32_t, vtool::integer_setting>> found;
     for (const auto& [name, value] : s.settings) {
-        const auto at = a.first_of_name.find(name);
-        if (at != a.first_of_name.end() &&
-            a.rows[static_cast<size_t>(at->second)].type == VARTAB_TYPE_INTEGER)
-            found.push_back({at->second, {name, value}});
+        const int32_t at = a.first_row_named(name);
+        if (at >= 0 && a.rows[static_cast<size_t>(at)].type == VARTAB_TYPE_INTEGER)
+            found.push_back({at, {name, value}});
     }
     std::sort(found.begin(), found.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -220,8 +219,7 @@ reply layout_panel(session& s, const std::optional<vtool::host_counts>& counts,
         const declared_row& d = a.rows[i];
         // A name held twice is set once: the panel's value goes to its first row.
         if (d.type == VARTAB_TYPE_INTEGER && !d.name.empty() &&
-            d.name.find(filter) != std::string::npos &&
-            a.first_of_name.at(d.name) == static_cast<int32_t>(i)) {
+            d.name.find(filter) != std::string::npos && a.first_of[i] == static_cast<int32_t>(i)) {
             if (total < max_integer_inputs) names.push_back(d.name);
             total++;
         }

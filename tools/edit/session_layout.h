@@ -12,7 +12,7 @@ namespace vedit {
 // a layout that could hold more is refused before it is built, with a message. At this size
 // one layout request answers within a second and raises the editor's memory by less than
 // 100 MB (bench/edit_layout.py measures it).
-constexpr int64_t max_layout_elements = 500000;
+constexpr int64_t max_layout_elements = 350000;
 // The most entries one page of a list of the panel holds, and the most Integer variables it
 // offers inputs for at once (a filter finds the others).
 constexpr int32_t max_page_entries = 1000;

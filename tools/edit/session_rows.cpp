@@ -20,7 +20,8 @@ template <typename T> const T* record(vartab_handle h) {
 }
 
 // The problems of every row: the row rules' findings, the editor's own name limit.
-std::vector<std::vector<row_problem>> judge(const std::vector<vtool::declared_row>& rows) {
+std::vector<std::vector<row_problem>> problems_of(const std::vector<vtool::declared_row>& rows,
+                                                  const vtool::row_judgement& judged) {
     std::vector<std::vector<row_problem>> out(rows.size());
     for (size_t r = 0; r < rows.size(); r++)
         if (rows[r].name.size() > source_name_max)
@@ -28,7 +29,7 @@ std::vector<std::vector<row_problem>> judge(const std::vector<vtool::declared_ro
                               "name \"" + rows[r].name +
                                   "\": longer than 16 characters, which the source cannot hold",
                               "", false});
-    for (const vtool::row_fault& f : vtool::judge_rows(rows).faults) {
+    for (const vtool::row_fault& f : judged.faults) {
         row_problem p;
         p.field = f.field;
         p.warning = f.warning;
@@ -73,15 +74,14 @@ const form_analysis& analyse(session& s) {
     if (s.analysis && s.analysis_generation == s.generation) return *s.analysis;
     auto a = std::make_shared<form_analysis>();
     a->rows = vtool::declared_rows(s.table);
-    a->problems = judge(a->rows);
-    a->first_of_name.reserve(a->rows.size());
-    for (size_t r = 0; r < a->rows.size(); r++) {
-        const std::string& name = a->rows[r].name;
-        if (name.empty()) continue;
-        const auto first = a->first_of_name.emplace(name, static_cast<int32_t>(r));
-        if (first.second) continue;
-        std::vector<int32_t>& at = a->duplicates[name];
-        if (at.empty()) at.push_back(first.first->second);
+    vtool::row_judgement judged = vtool::judge_rows(a->rows);
+    a->problems = problems_of(a->rows, judged);
+    a->first_of = std::move(judged.first_of);
+    for (size_t r = 0; r < a->first_of.size(); r++) {
+        const int32_t first = a->first_of[r];
+        if (first < 0 || first == static_cast<int32_t>(r)) continue;
+        std::vector<int32_t>& at = a->duplicates[first];
+        if (at.empty()) at.push_back(first);
         at.push_back(static_cast<int32_t>(r));
     }
     char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
@@ -92,6 +92,12 @@ const form_analysis& analyse(session& s) {
     s.analysis = std::move(a);
     s.analysis_generation = s.generation;
     return *s.analysis;
+}
+
+int32_t form_analysis::first_row_named(const std::string& name) const {
+    for (size_t r = 0; r < rows.size(); r++)
+        if (rows[r].name == name) return first_of[r];
+    return -1;
 }
 
 std::vector<row_state> snapshot_rows(vartab_handle table) {

@@ -33,10 +33,14 @@ struct row_problem {
 struct form_analysis {
     std::vector<vtool::declared_row> rows;
     std::vector<std::vector<row_problem>> problems; // by position
-    // The positions of every name that more than one row holds, in row order.
-    std::unordered_map<std::string, std::vector<int32_t>> duplicates;
-    std::unordered_map<std::string, int32_t> first_of_name; // every name's first row
+    std::vector<int32_t> first_of; // per row: the first row of its name, -1 for none
+    // For a name that more than one row holds: its rows in order, by its first row.
+    std::unordered_map<int32_t, std::vector<int32_t>> duplicates;
     bool differs = false; // the rows, function name or version differ from FILE's
+
+    // The first row of the name, -1 for none (a walk of the rows: for the few names a request
+    // asks about).
+    int32_t first_row_named(const std::string& name) const;
 };
 
 // The analysis of the form as it is now (computed when the form changed since the last one).

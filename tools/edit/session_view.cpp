@@ -56,7 +56,7 @@ class row_messages {
                  const std::string& row_check)
         : s_(s), a_(a), row_(row), id_(id), check_(row_check) {
         const std::string& name = a.rows[static_cast<size_t>(row)].name;
-        const auto dup = a.duplicates.find(name);
+        const auto dup = a.duplicates.find(a.first_of[static_cast<size_t>(row)]);
         if (dup != a.duplicates.end()) duplicates_ = &dup->second;
         // The row check judges the name first: a failure is about the name when the name is
         // empty, cannot be a name, or an earlier row holds it.
@@ -103,8 +103,8 @@ class row_messages {
     }
 
     bool taken(const std::string& name) const {
-        const auto at = a_.first_of_name.find(name);
-        return at != a_.first_of_name.end() && at->second != row_;
+        const int32_t at = a_.first_row_named(name);
+        return at >= 0 && at != row_;
     }
 
     block name_block() const {
@@ -120,10 +120,10 @@ class row_messages {
         const auto typed = s_.typed_names.find(id_);
         const std::string& name = a_.rows[static_cast<size_t>(row_)].name;
         if (typed != s_.typed_names.end() && name.empty()) {
-            const auto holder = a_.first_of_name.find(typed->second);
+            const int32_t holder = a_.first_row_named(typed->second);
             const std::string better = free_name(typed->second);
-            if (holder != a_.first_of_name.end())
-                b.hint = same_name_hint({holder->second}) +
+            if (holder >= 0)
+                b.hint = same_name_hint({holder}) +
                          (better.empty() ? "" : "; nearest free name: " + better);
             else if (!better.empty())
                 b.hint = "Nearest valid name: " + better;

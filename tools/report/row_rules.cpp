@@ -45,6 +45,7 @@ class judge {
   public:
     explicit judge(const std::vector<declared_row>& rows) : rows_(rows) {
         out_.built.assign(rows.size(), false);
+        out_.first_of.assign(rows.size(), -1);
         parent_.assign(rows.size(), -1);
     }
 
@@ -118,6 +119,7 @@ class judge {
             return;
         }
         const auto seen = first_of_name.emplace(name, p);
+        out_.first_of[static_cast<size_t>(p)] = seen.first->second;
         if (!seen.second)
             error(p, "name", holds(),
                   label(seen.first->second) +

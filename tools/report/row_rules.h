@@ -41,6 +41,7 @@ struct row_fault {
 struct row_judgement {
     std::vector<row_fault> faults; // in row order, fields in form order
     std::vector<bool> built;       // per row: the library gives the row a node
+    std::vector<int32_t> first_of; // per row: the first row of its name, -1 for no name
 };
 
 row_judgement judge_rows(const std::vector<declared_row>& rows);

@@ -227,6 +227,10 @@ function drawRows() {
     redrawing = false;
   }
   showRowMessages();
+  if (!firstRowsMarked && rows.size > 0) {
+    firstRowsMarked = true;
+    performance.mark("vartab-first-rows");
+  }
   if (missingRows()) askRows();
 }
 
@@ -241,6 +245,11 @@ function markCurrent(focus) {
 }
 
 // The current row's messages, each failure one block with the editor's hint under it.
+// The page's own timings, in the browser's Performance API (bench/bench_edit.py reads them):
+// "vartab-first-rows" when the form's first rows are drawn, "vartab-commit" for each cell edit
+// from the commit to its answer drawn.
+let firstRowsMarked = false;
+
 function showRowMessages() {
   const box = $("row-messages");
   box.textContent = "";
@@ -362,7 +371,9 @@ async function commit(move) {
     return;
   }
   try {
+    const started = performance.now();
     const reply = await api("cell", { row, column: col, text, view: currentView() });
+    performance.measure("vartab-commit", { start: started, end: performance.now() });
     status(reply.cell.message ? reply.cell.message.replace(/\n+/g, " ") : "", !!reply.cell.message);
   } catch (error) {
     failed(error);
@@ -500,11 +511,14 @@ function counted(n, one, many) {
   return `${n} ${n === 1 ? one : many}`;
 }
 
-// The layout is asked for once the form or the panel's values changed and requests are idle.
+// The layout is asked for once the form or the panel's values changed and the author paused:
+// the longer the form, the longer the pause (the server builds a layout of 10^5 rows in about a
+// tenth of a second, and an edit sent meanwhile waits for it).
 let layoutTimer = null;
 function scheduleLayout(extra) {
   clearTimeout(layoutTimer);
-  layoutTimer = setTimeout(() => refreshLayout(extra), 60);
+  const pause = 60 + Math.min(600, Math.floor(rowCount() / 200));
+  layoutTimer = setTimeout(() => refreshLayout(extra), pause);
 }
 
 function pagesInView() {
