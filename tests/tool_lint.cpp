@@ -276,6 +276,12 @@ const lint_case cases[] = {
      {},
      "calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v,
      1},
+    {"#include \"FILE\" as INCLUDE; not a compiler's header, nor a line of #if 0",
+     form::fixed,
+     "#include <omp_lib.h>\n#if 0\n#include \"nothere.fi\"\n#endif\n#include \"calls.fi\"\n",
+     {},
+     "calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v,
+     1},
 
     // C and C++ as the compilers read them.
     {"C: comments, #if 0, literals, escapes, declarations",
