@@ -264,8 +264,11 @@ TEST_F(Edit, ATableFileIsSavedInItsOwnFormWithItsSource) {
               (std::vector<std::string>{"NC", "FLOW", "T", "PROFILE", "STREAM", "RATE", "TAG"}));
     EXPECT_EQ(refused("function", {{"version", 3}}, 400), "table");
 
-    // Saved unchanged, the file is byte for byte what it was.
-    save_after_preview();
+    // Saved unchanged, the file is byte for byte what it was; the version shown above the form
+    // and in the layout panel is the one written.
+    const int shown = form["version"]["value"];
+    EXPECT_EQ(layout()["layout"]["version"], shown);
+    EXPECT_EQ(save_after_preview()["saved"]["version"], shown);
     EXPECT_EQ(read_file(path("mixer.csv")), csv);
     ASSERT_EQ(vartab({"new", "mixer.csv", "-o", "expected.f", "--name", "MIXCF"}).status, 0);
     EXPECT_EQ(read_file(path("mixcf.f")), read_file(path("expected.f")))
@@ -289,6 +292,7 @@ TEST_F(Edit, ATableFileIsSavedInItsOwnFormWithItsSource) {
     EXPECT_NE(read_file(path("mixcf.f"))
                   .find("DATA IVRSN/" + std::to_string(saved["version"].get<int>()) + "/"),
               std::string::npos);
+    EXPECT_EQ(form["version"]["value"], saved["version"]);
 }
 
 // The separators a TABLE file may have, kept on save, with comment lines between rows above

@@ -105,13 +105,6 @@ std::string source_text(session& s, const std::string& function, int32_t version
     return text;
 }
 
-int32_t form_version(session& s) {
-    if (s.kind == file_kind::table) return vtool::rows_version(analyse(s).rows);
-    int32_t version = 0;
-    vartab_function_info(s.table, nullptr, &version);
-    return version;
-}
-
 // The layout of FILE as it is on disk: a source as `vartab show` reads it, a TABLE file's rows
 // as `vartab new` would write them.
 vtool::layout disk_layout(const session& s, const std::vector<vtool::integer_setting>& settings) {
