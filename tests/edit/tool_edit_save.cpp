@@ -248,6 +248,27 @@ TEST_F(Edit, AFailedSaveLeavesFileAndFormAsTheyWere) {
     EXPECT_EQ(ok("preview", json::object())["diff"]["replaced"],
               "sub/new.f was replaced by a link or another file; save refused");
 #endif
+    ok("quit", {{"discard", true}});
+    EXPECT_EQ(editor.wait_exit(10000), 0);
+
+    // A TABLE file saved whose source cannot be written: FILE holds the form, and the editor
+    // knows it (nothing unsaved, nothing changed on disk); the next save writes the source.
+    copy_fixture("mixer.csv");
+    std::filesystem::create_directory(path("gen"));
+    open("mixer.csv", {"--source", "gen/mixcf.f"});
+    cell(2, 4, "Output Only");
+    std::filesystem::remove_all(path("gen"));
+    const json table_diff = ok("preview", json::object())["diff"];
+    EXPECT_EQ(refused("save", {{"revision", table_diff["revision"]}}, 500), "write_source");
+    EXPECT_NE(
+        read_file(path("mixer.csv")).find("T,       Real,    Scalar,          0, Output Only"),
+        std::string::npos);
+    ok("state", json::object());
+    EXPECT_FALSE(form["dirty"]);
+    EXPECT_FALSE(ok("preview", json::object())["diff"]["stale"]);
+    std::filesystem::create_directory(path("gen"));
+    save_after_preview();
+    EXPECT_TRUE(file_exists(path("gen/mixcf.f")));
 }
 
 // A TABLE file is edited as such: its rows in the form, saved in its own separator and column
