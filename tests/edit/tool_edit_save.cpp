@@ -374,3 +374,26 @@ TEST_F(Edit, ATableThatCannotBeAFormIsRefused) {
     EXPECT_EQ(rows[2]["typed"], "A"); // refused by the cell setter, kept as typed
     EXPECT_EQ(blocks(2).at(0).at(0), "Variable already exists");
 }
+
+// A FILE whose path is not ASCII is read, compared and saved as it is: what is on disk after a
+// save is what the editor saved, and the model's sources are found beside it.
+TEST_F(Edit, AFileNamedInAnyScriptIsTheFileSaved) {
+    make_directory(path("\xc3\xb6lbad"));
+    const std::string file = "\xc3\xb6lbad/w\xc3\xa4rme.f";
+    put(file, read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/mixer.f"));
+    put("\xc3\xb6lbad/run.f",
+        "      SUBROUTINE RUN\n      IRC = USRUTL_GET_REAL_PARAM('T', IONE, X)\n"
+        "      END\n");
+    open(file);
+    EXPECT_EQ(ok("preview", json::object())["diff"]["lines"], json::array());
+    cell(2, 4, "Output Only");
+    save_after_preview();
+    const json diff = ok("preview", json::object())["diff"];
+    EXPECT_FALSE(diff["stale"]);
+    EXPECT_EQ(diff["lines"], json::array());
+    EXPECT_NE(read_file(path(file)).find("4HT   ,  4H    ,  4H    ,  4H    ,  1,  -1,  0,  2,"),
+              std::string::npos);
+    const json model = ok("model", {{"sources", {"run.f"}}})["model"];
+    EXPECT_EQ(model["checked"], 1) << model.dump();
+    EXPECT_EQ(model["errors"], 0) << model.dump();
+}
