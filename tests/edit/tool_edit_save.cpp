@@ -362,10 +362,14 @@ TEST_F(Edit, ATableThatCannotBeAFormIsRefused) {
     const process_result r = vartab({"edit", "bad.csv", "--no-browser"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("bad.csv:2: row 2 (B): type \"Reall\": not a type"), std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("bad.csv:3: expected 5 fields"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("bad.csv: not opened: 2 lines or fields"), std::string::npos) << r.err;
+    // Each fault on a line of its own, as `vartab new` prints them.
+    EXPECT_EQ(
+        r.err,
+        "bad.csv:2: row 2 (B): type \"Reall\": not a type; accepted: Integer, Real, Char, "
+        "Struct (in any case)\n"
+        "bad.csv:3: expected 5 fields (name, type, dimension, depth, io) separated by ',' (as "
+        "the first row is), found 2; accepted separators: ',', ';' or tabs (--separator)\n"
+        "vartab: bad.csv: not opened: 2 lines or fields that the form cannot hold\n");
 
     put("rules.csv", "A, Real, Scalar, 0, Input Only\nB, Real, Scalar, 1, Input Only\n"
                      "A, Real, Scalar, 0, Input Only\n");
