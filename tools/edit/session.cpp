@@ -101,7 +101,17 @@ void open_session(session& s, const edit_options& options) {
         s.path = platform::utf8_path(target);
     }
     s.held.hold(s.path);
-    if (s.source_out) s.source_held.hold(*s.source_out);
+    if (s.source_out) {
+        // A source written over FILE itself would lose the rows at the first save.
+        const platform::file_identity source = s.source_held.hold(*s.source_out);
+        std::error_code ec_file, ec_source;
+        const std::filesystem::path file_at = std::filesystem::weakly_canonical(
+            std::filesystem::absolute(platform::fs_path(s.path)), ec_file);
+        const std::filesystem::path source_at = std::filesystem::weakly_canonical(
+            std::filesystem::absolute(platform::fs_path(*s.source_out)), ec_source);
+        if (source.same_file(s.held.identity()) || (!ec_file && !ec_source && file_at == source_at))
+            throw vtool::failure("--source " + *s.source_out + ": names FILE itself");
+    }
     s.base = file_contents(s.path);
     if (s.base && s.kind == file_kind::table) {
         std::vector<vtool::cell_refusal> refused;
