@@ -308,6 +308,9 @@ reply reload(session& s, const std::optional<view>& v) {
     }
     s.format = format;
     s.held.hold(s.path);
+    // The source beside a TABLE file is written from the form alone: the file at its path now
+    // is the one written from here on, as FILE is.
+    if (s.source_out) s.source_held.hold(*s.source_out);
     take_file_as_form(s, fresh, disk, refused);
     s.base_event = "loaded";
     reply r{200, json::object()};
