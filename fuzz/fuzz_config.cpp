@@ -6,7 +6,9 @@
 //
 // The input keeps configurations small where size only costs time (at most 64 rows, counts of
 // a few elements, five levels of nesting), and tries the extremes that must be refused at once:
-// row counts and depths beyond the limits, and counts of 2^31 - 1.
+// row counts and depths beyond the limits, and counts of 2^31 - 1. Initial values and values
+// written take the extremes too: integers beyond 32 bits, 99999999, reals that are NaNs of any
+// payload and sign, infinities, signed zeros, subnormals and the largest doubles.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -58,14 +60,52 @@ int64_t count_value(fuzz_input* in) {
         return -static_cast<int64_t>(in->take(1));
     case 2:
         return 99999999;
-    case 3: {
+    case 3: { // any 64 bits: beyond 32 bits the table refuses them
         const int64_t v = in->take(8);
         const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
         return low > 64 && low <= 10000000 ? low % 64 : v;
     }
+    case 4: { // the edges of what an Integer holds, and small counts beyond 32 bits
+        static const int64_t edges[] = {INT32_MIN,           int64_t{INT32_MIN} - 1,
+                                        int64_t{1} << 31,    (int64_t{1} << 32) + 3,
+                                        INT64_MIN,           INT64_MAX,
+                                        -(int64_t{1} << 32), (int64_t{1} << 32) + 99999999};
+        return edges[in->take(1) % 8];
+    }
     default:
         return in->small(0, 4);
     }
+}
+
+// A real that is now and then one of the values a changed-value test may get wrong.
+double real_value(fuzz_input* in) {
+    uint64_t bits = 0;
+    switch (in->take(1) % 8) {
+    case 0: // a NaN: quiet or signalling, any payload, either sign
+        bits = 0x7ff0000000000000ull | (static_cast<uint64_t>(in->take(8)) & 0x800fffffffffffffull);
+        if ((bits & 0x000fffffffffffffull) == 0) bits |= 1;
+        break;
+    case 1: {
+        static const uint64_t extremes[] = {
+            0x7ff0000000000000ull, 0xfff0000000000000ull, // infinities
+            0x0000000000000000ull, 0x8000000000000000ull, // signed zeros
+            0x0000000000000001ull, 0x800fffffffffffffull, // subnormals
+            0x7fefffffffffffffull, 0xffefffffffffffffull, // the largest
+        };
+        bits = extremes[in->take(1) % 8];
+        break;
+    }
+    case 2:
+        bits = static_cast<uint64_t>(in->take(8)); // any bits at all
+        break;
+    default: {
+        const double d = static_cast<double>(in->take(2));
+        memcpy(&bits, &d, sizeof d);
+    }
+    }
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    return d;
 }
 
 void make_rows(fuzz_input* in) {
@@ -128,7 +168,7 @@ int64_t register_table(fuzz_input* in, int64_t given) {
     static double reals[VARTAB_MAX_ELEMENTS];
     for (int64_t i = 0; i < 16; ++i) {
         ints[i] = count_value(in);
-        reals[i] = static_cast<double>(i);
+        reals[i] = real_value(in);
     }
     return USRUTL_SETCONFIG(&given, &block, &address, &version, ints, reals);
 }
@@ -151,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t name_len = pick_name(&in, name);
         int64_t element = in.small(-1, 6);
         int64_t ivalue = count_value(&in);
-        double rvalue = static_cast<double>(in.take(2));
+        double rvalue = real_value(&in);
         char text[40] = {};
         const int64_t text_len = in.small(0, 40);
         memset(text, 'T', sizeof text);

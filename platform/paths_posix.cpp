@@ -31,6 +31,10 @@ std::string make_temp_dir(const char* prefix) {
     return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
 }
 
+FILE* open_file(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
 bool make_directory(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0;
 }

@@ -1,7 +1,6 @@
-// Processes: a function of this program run in a child process, with a page of memory shared
-// between the two (vartab run), and a program run as a user would run it, its output captured
-// (the tests), or started to run beside this one. process_posix.cpp (fork, exec, poll) and
-// process_windows.cpp (CreateProcessW; the model runs in the tool's own process) implement it.
+// Processes: a program run as a user would run it, its output captured (the tests), or started
+// to run beside this one. process_posix.cpp (fork, exec, poll) and process_windows.cpp
+// (CreateProcessW) implement it. The tool's own child processes are child.h's.
 #ifndef ORCARUTL_PLATFORM_PROCESS_H
 #define ORCARUTL_PLATFORM_PROCESS_H
 
@@ -11,24 +10,6 @@
 #include <vector>
 
 namespace platform {
-
-// Memory that a child process started by run_in_child writes and the parent reads after the
-// child ended, named to the child's libraries by the environment variable env_name; bytes is
-// null where the platform cannot share it.
-struct shared_page {
-    char* bytes = nullptr;
-    size_t size = 0;
-};
-shared_page share_page(const char* env_name, size_t size);
-
-// Runs body(context) in a child process whose standard output goes to standard error, and
-// answers how it ended.
-struct child_end {
-    bool crashed = false; // ended by a signal (or an unhandled exception)
-    int exit_code = 0;    // when it did not crash
-    std::string cause;    // of a crash: "Segmentation fault (signal 11)"
-};
-child_end run_in_child(int (*body)(void*), void* context);
 
 // A program run to its end with its own standard output and standard error, both captured.
 struct process_result {

@@ -1,6 +1,5 @@
-// Processes on POSIX systems (process.h): the child run forked, the shared page a temporary
-// file mapped by both sides, a program run by fork and exec with its two outputs read through
-// poll.
+// Processes on POSIX systems (process.h): a program run by fork and exec with its two outputs
+// read through poll.
 #include "platform/process.h"
 
 #include <cerrno>
@@ -12,7 +11,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,53 +30,6 @@ namespace {
 }
 
 } // namespace
-
-shared_page share_page(const char* env_name, size_t size) {
-    shared_page page;
-    FILE* f = tmpfile();
-    if (f == nullptr) return page;
-    const int fd = fileno(f);
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0) return page;
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (p == MAP_FAILED) return page;
-    setenv(env_name, std::to_string(fd).c_str(), 1);
-    page.bytes = static_cast<char*>(p);
-    page.size = size;
-    return page; // the file stays open (and the page mapped) for the process's lifetime
-}
-
-child_end run_in_child(int (*body)(void*), void* context) {
-    child_end end;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        end.exit_code = 2;
-        std::fprintf(stderr, "vartab: cannot start a process for the model: %s\n",
-                     std::strerror(errno));
-        return end;
-    }
-    if (pid == 0) {
-        // The model's prints reach standard error as they are made, also when it crashes:
-        // C's stdio line by line, gfortran's units unbuffered (read when its run-time loads).
-        dup2(2, 1);
-        setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-        setenv("GFORTRAN_UNBUFFERED_PRECONNECTED", "y", 0);
-        const int code = body(context);
-        std::exit(code); // flushes the model's run-time buffers too
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status)) {
-        end.crashed = true;
-        const int sig = WTERMSIG(status);
-        const char* name = strsignal(sig);
-        end.cause = std::string(name ? name : "signal") + " (signal " + std::to_string(sig) + ")";
-    } else {
-        end.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 2;
-    }
-    return end;
-}
 
 process_result run_process(const std::vector<std::string>& argv, const std::string& cwd) {
     process_result r;

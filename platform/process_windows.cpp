@@ -1,12 +1,11 @@
-// Processes on Windows (process.h). The child run: the model runs in the tool's own process (a
-// crash ends the tool), and no page is shared, so a crash cannot name the last library call.
-// A program: CreateProcessW with both output pipes read to their end, the command line quoted
-// so that the program's argv is the given one.
+// Processes on Windows (process.h): CreateProcessW with both output pipes read to their end, the
+// command line quoted so that the program's argv is the given one (command_line_windows.h).
 //
 // Under wine a test may also start a program of the machine that runs wine (python3, the cross
 // compiler): wine starts it, but hands back no process to wait on or to take the exit status
 // from. Such a program (one that is no PE image) is run through /bin/sh, which leaves its exit
 // status in a file of ours.
+#include "platform/command_line_windows.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/utf16_windows.h"
@@ -20,35 +19,7 @@
 
 namespace platform {
 
-shared_page share_page(const char*, size_t) {
-    return shared_page{};
-}
-
-child_end run_in_child(int (*body)(void*), void* context) {
-    child_end end;
-    std::fflush(nullptr);
-    end.exit_code = body(context);
-    return end;
-}
-
 namespace {
-
-// One argument as the C run-time splits it back: quoted, backslashes before a quote doubled.
-void append_quoted(std::wstring& line, const std::wstring& arg) {
-    line += L'"';
-    size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(2 * backslashes, L'\\');
-    line += L'"';
-}
 
 // The command line of argv: the program by its full path ("/work/x" and "Z:\work\x" alike), then
 // the arguments, each quoted.
@@ -75,7 +46,7 @@ void drain(HANDLE pipe, std::string* sink) {
 }
 
 bool is_pe_image(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(fs_path(path), std::ios::binary);
     char magic[2] = {};
     return f.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
 }

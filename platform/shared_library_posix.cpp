@@ -27,4 +27,14 @@ void close_library(void* library) {
     dlclose(library);
 }
 
+// Installed: the library directory; built: the build tree's top, above tools/.
+std::vector<std::string> library_places(bool diagnostic, const std::string& dir,
+                                        const std::string& libdir) {
+    const std::string file = library_file_name;
+    if (diagnostic)
+        return {dir + "/" + libdir + "/orcarutl/diagnostic/" + file,
+                dir + "/../diagnostic/" + file};
+    return {dir + "/" + libdir + "/" + file, dir + "/../" + file};
+}
+
 } // namespace platform

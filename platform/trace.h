@@ -1,7 +1,8 @@
 // The page in which a process that runs the diagnostic library leaves the name of the library
 // routine it entered last, for the runner that started it to read after it died (vartab run):
-// the runner shares the page (process.h, share_page) and names it in the environment variable
-// trace_environment before the library is loaded. trace_posix.cpp and trace_windows.cpp
+// the runner shares the page (child.h, share_page) and names it in the environment variable
+// trace_environment before the library is loaded: the number of a file descriptor (POSIX) or
+// of an inherited file mapping's handle (Windows). trace_posix.cpp and trace_windows.cpp
 // implement the library's side; library code, so C-like.
 #ifndef ORCARUTL_PLATFORM_TRACE_H
 #define ORCARUTL_PLATFORM_TRACE_H
@@ -16,7 +17,7 @@ constexpr const char trace_environment[] = "ORCARUTL_DIAG_TRACE_FD";
 constexpr size_t trace_bytes = 64;
 
 // The first trace_bytes bytes of the page that the runner named, mapped for writing; null when
-// none was named, it is smaller or it cannot be mapped (and on Windows, where no page is shared).
+// none was named, it is smaller or it cannot be mapped.
 char* map_trace_page();
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/config_function.h"
+#include "tests/support/environment.h"
 #include "tests/support/standin_fixture.h"
 #include "vartab/vartab.h"
 
@@ -308,6 +309,32 @@ const attack attacks[] = {
          EXPECT_GT(a->registered({{"Z", 1, -2, 0, 1}}), 0);
          EXPECT_EQ(Attacks::getvar("Z", 4), 4);
      }},
+    {"counts that multiply past the cap, or tables past the process's budget, are refused",
+     [](Attacks* a) {
+         // S holds a Struct per component, each an X of a Real per component; then Y. At 10^4
+         // components that is 10^8 elements: refused from the rows and counts, before any is
+         // made (the vartab suite counts the allocations; here the answer and what follows).
+         const std::vector<config_row> multiplying = {
+             {"S", 3, -2, 0, 1}, {"X", 1, -2, 1, 1}, {"Y", 1, -1, 0, 2}};
+         DMS_NCOMP[0] = 10000;
+         EXPECT_EQ(a->registered(multiplying), 0);
+         DMS_NCOMP[0] = 4; // 27 nodes a table
+         ASSERT_GT(a->registered(multiplying), 0);
+         EXPECT_EQ(Attacks::getvar("Y"), 17);
+         USRUTL_DELCONFIG(&a->table);
+         // Over all live tables of the process: the budget the environment sets.
+         const scoped_environment budget(VARTAB_ELEMENT_BUDGET_VARIABLE, "60");
+         int64_t first = a->registered(multiplying);
+         ASSERT_GT(first, 0);
+         int64_t second = a->registered(multiplying);
+         ASSERT_GT(second, 0);
+         EXPECT_EQ(a->registered(multiplying), 0); // 81 nodes would pass 60
+         USRUTL_DELCONFIG(&first);
+         EXPECT_GT(a->registered(multiplying), 0); // a's table
+         USRUTL_DELCONFIG(&second);
+     }},
+    // ---- Values and names that aim at the table's work: writes of NaNs and signed zeros,
+    // names that flood one bucket of the name index. (Their cases go here.)
 };
 
 TEST_P(Attacks, EachAttackGetsItsDefinedAnswer) {

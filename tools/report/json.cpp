@@ -9,9 +9,6 @@
 
 namespace vtool {
 
-namespace {
-
-// The length of the valid UTF-8 sequence at s[i], or 0 when there is none.
 size_t utf8_length(std::string_view s, size_t i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = byte(i);
@@ -34,8 +31,6 @@ size_t utf8_length(std::string_view s, size_t i) {
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return n;
 }
-
-} // namespace
 
 std::string json_quote(std::string_view text) {
     std::string out = "\"";

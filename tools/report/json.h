@@ -11,6 +11,9 @@
 
 namespace vtool {
 
+// The length of the valid UTF-8 sequence of two to four bytes at s[i], or 0 when there is none
+// (an ASCII byte included).
+size_t utf8_length(std::string_view s, size_t i);
 // The JSON string literal of a text, with its quotes.
 std::string json_quote(std::string_view text);
 

@@ -3,14 +3,15 @@
 #include "tools/report/layout.h"
 
 #include "authoring/authoring.h"
+#include "platform/paths.h"
 #include "tools/report/texts.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
-#include <sys/stat.h>
 
 namespace vtool {
 
@@ -74,14 +75,16 @@ integer_setting parse_setting(const std::string& text) {
 }
 
 void require_readable(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) throw failure(path + ": " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) throw failure(path + ": is a directory");
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(platform::fs_path(path), ec);
+    if (ec) throw failure(path + ": " + ec.message());
+    if (std::filesystem::is_directory(st)) throw failure(path + ": is a directory");
     // A device or a pipe may never end: only regular files of bounded length are read.
-    if (!S_ISREG(st.st_mode)) throw failure(path + ": is not a regular file");
-    if (st.st_size > VARTAB_MAX_SOURCE_BYTES)
+    if (!std::filesystem::is_regular_file(st)) throw failure(path + ": is not a regular file");
+    const uintmax_t size = std::filesystem::file_size(platform::fs_path(path), ec);
+    if (!ec && size > static_cast<uintmax_t>(VARTAB_MAX_SOURCE_BYTES))
         throw failure(path + ": larger than " + std::to_string(VARTAB_MAX_SOURCE_BYTES) + " bytes");
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = platform::open_file(path, "rb");
     if (f == nullptr) throw failure(path + ": " + std::strerror(errno));
     std::fclose(f);
 }

@@ -1,6 +1,7 @@
 // The layout of a configuration source as the library builds it: the source read as the
 // compiler reads it, its rows registered through the library's registration path, the Integer
 // values set by name.
+#include "platform/paths.h"
 #include "tools/report/layout.h"
 #include "tools/report/source_scan.h"
 
@@ -13,7 +14,7 @@ namespace vtool {
 
 std::string read_text_file(const std::string& path) {
     require_readable(path);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::fs_path(path), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw failure(path + ": read error");

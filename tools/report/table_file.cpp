@@ -5,6 +5,7 @@
 // aligned. Blank lines and lines whose first non-blank character is '#' are skipped. The first
 // row may be a header: when its five fields are name, type, dimension, depth and io (in any
 // case), it is skipped. Fields lose surrounding blanks and one pair of surrounding double quotes.
+#include "platform/paths.h"
 #include "tools/report/table_rows.h"
 #include "tools/report/texts.h"
 
@@ -90,7 +91,7 @@ bool bounded_getline(std::istream& in, std::string& line) {
 std::vector<table_line> read_table_file(const std::string& path, std::optional<char> separator,
                                         std::vector<std::string>& problems, char* used) {
     require_readable(path);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::fs_path(path), std::ios::binary);
     if (!in) throw failure(path + ": " + std::strerror(errno));
     std::vector<table_line> rows;
     std::string line;

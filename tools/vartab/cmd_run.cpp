@@ -1,94 +1,103 @@
-// vartab run: the parent's part. It reads the block file, finds the library, starts the child
-// (run_child.cpp) and reports how it ended: the report on standard output when the model ran,
-// the crash with the last library call when it did not.
-#include "platform/paths.h"
-#include "platform/shared_library.h"
+// vartab run: the parent's part. It reads the block file, plans the run (run_plan.cpp), runs it
+// in a child process (run_jobs.cpp) and reports how it ended: the report on standard output and
+// the mismatches of expected values on standard error when the model ran, what went wrong when
+// it did not. A sweep runs one child per point, several at once, and prints one line per point.
 #include "tools/report/texts.h"
-#include "tools/vartab/run_child.h"
+#include "tools/vartab/commands.h"
+#include "tools/vartab/run_jobs.h"
+#include "tools/vartab/run_sweep.h"
 
-#include <cstdio>
-#include <cstring>
 #include <iostream>
-
-#ifndef ORCARUTL_LIBDIR_FROM_BINDIR
-#error "ORCARUTL_LIBDIR_FROM_BINDIR must be defined by the build"
-#endif
+#include <map>
 
 namespace vtool {
 
 namespace {
 
-// The library to load: the one named, or the diagnostic (or production) build beside the tool
-// as installed (bin/ and lib/orcarutl/diagnostic/) or as built (tools/ and diagnostic/).
-std::string find_library(const run_options& o) {
-    if (!o.library.empty()) {
-        require_readable(o.library);
-        return o.library;
-    }
-    const std::string dir = platform::program_directory();
-    const std::string file = platform::library_file_name;
-    const std::string installed = dir + "/" + ORCARUTL_LIBDIR_FROM_BINDIR;
-    const std::vector<std::string> candidates =
-        o.production ? std::vector<std::string>{installed + "/" + file, dir + "/../" + file}
-                     : std::vector<std::string>{installed + "/orcarutl/diagnostic/" + file,
-                                                dir + "/../diagnostic/" + file};
-    for (const std::string& c : candidates)
-        if (platform::regular_file_exists(c)) return c;
-    throw failure(std::string("cannot find the ") + (o.production ? "production" : "diagnostic") +
-                  " library " + file + " (looked in " + candidates[0] + " and " + candidates[1] +
-                  "); name it with --library");
+run_report heading_of(const run_plan& plan, const block_spec& block) {
+    run_report h;
+    h.model = file_name(plan.request.model);
+    h.routine = plan.request.routine;
+    h.config = plan.request.config;
+    h.block = &block;
+    return h;
 }
 
-std::string page_text(const platform::shared_page& page, size_t offset, size_t size) {
-    if (page.bytes == nullptr) return "";
-    return std::string(page.bytes + offset, strnlen(page.bytes + offset, size));
+int run_once(const run_options& o, const block_spec& block, const run_plan& plan) {
+    run_outcome outcome;
+    run_jobs(plan_jobs(plan, false), 1, [&](size_t, run_outcome&& x) { outcome = std::move(x); });
+    if (outcome.kind != run_outcome::ran) {
+        std::cerr << "vartab: " << shown(outcome.message) << '\n';
+        return outcome.status();
+    }
+    const std::vector<expect_check> checks = check_expected(block, outcome.result);
+    run_report report = heading_of(plan, block);
+    report.result = &outcome.result;
+    report.checks = &checks;
+    write_run_report(std::cout, report, o.format);
+    std::cout.flush();
+    for (const expect_check& c : checks)
+        if (!c.passed) std::cerr << shown(c.mismatch) << '\n';
+    if (!o.plot.empty()) save_plot(o.plot, calls_plot(report, o.plot_y));
+    return failed_checks(checks) > 0 ? exit_findings : exit_ok;
+}
+
+// The first point runs alone: a run that cannot be made there (a model that cannot be loaded, a
+// name the configuration lacks) is the sweep's trouble. Then the others run at once; each
+// point's output goes to standard error in point order, and what went wrong at a point (or
+// which expected values failed there) follows it.
+int run_sweep(const run_options& o, const block_spec& block, const run_plan& plan) {
+    std::vector<run_job> jobs = plan_jobs(plan, true);
+    std::vector<point_outcome> points(jobs.size());
+    std::vector<bool> ended(jobs.size(), false);
+    size_t told = 0;
+    const auto tell = [&](size_t p) {
+        const point_outcome& x = points[p];
+        std::cerr << x.outcome.output;
+        const std::string where = "point " + std::to_string(p + 1) + " (" +
+                                  point_text(plan.sweeps, plan.points[p]) + "): ";
+        if (x.outcome.kind != run_outcome::ran)
+            std::cerr << "vartab: " << shown(where + x.outcome.message) << '\n';
+        for (const expect_check& c : x.checks)
+            if (!c.passed) std::cerr << shown(where + c.mismatch) << '\n';
+    };
+    const auto done = [&](size_t i, run_outcome&& x) {
+        points[i].outcome = std::move(x);
+        if (points[i].outcome.kind == run_outcome::ran)
+            points[i].checks = check_expected(block, points[i].outcome.result);
+        ended[i] = true;
+        while (told < ended.size() && ended[told])
+            tell(told++);
+    };
+    std::vector<run_job> first = {jobs.front()};
+    first.front().capture = false;
+    run_jobs(first, 1, [&](size_t, run_outcome&& x) {
+        if (x.kind == run_outcome::trouble) throw failure(x.message);
+        done(0, std::move(x));
+    });
+    jobs.erase(jobs.begin());
+    run_jobs(jobs, o.jobs > 0 ? static_cast<size_t>(o.jobs) : default_parallel(),
+             [&](size_t i, run_outcome&& x) { done(i + 1, std::move(x)); });
+    const sweep_table table = tabulate(plan, points);
+    const run_report heading = heading_of(plan, block);
+    write_sweep_report(std::cout, heading, plan, table, points, o.format);
+    std::cout.flush();
+    if (!o.plot.empty()) save_plot(o.plot, sweep_plot(heading, plan, table, points, o.plot_y));
+    int status = exit_ok;
+    for (const point_outcome& p : points) {
+        if (p.outcome.kind != run_outcome::ran) return p.outcome.status();
+        if (failed_checks(p.checks) > 0) status = exit_findings;
+    }
+    return status;
 }
 
 } // namespace
 
 int run_model(const run_options& o) {
-    require_readable(o.model);
-    const block_spec block = o.block.empty() ? block_spec{} : read_block_file(o.block);
-
-    run_child_context c;
-    c.options = &o;
-    c.block = &block;
-    c.library = find_library(o);
-    c.page = platform::share_page(platform::trace_environment, run_page_size);
-    c.result = std::tmpfile();
-    if (c.result == nullptr) throw failure("cannot make a temporary file for the report");
-
-    const platform::child_end end = platform::run_in_child(run_child, &c);
-    if (end.crashed) {
-        const std::string phase =
-            page_text(c.page, run_phase_offset, run_page_size - run_phase_offset);
-        const std::string last = page_text(c.page, 0, run_phase_offset);
-        std::string message = "vartab: the model crashed: " + end.cause;
-        if (!phase.empty()) message += ", in " + phase;
-        if (!last.empty())
-            message += "; its last library call was " + last;
-        else if (o.production || c.page.bytes == nullptr)
-            message += "; run it with the diagnostic library to learn its last library call";
-        else if (!o.library.empty())
-            message += "; no library call was recorded (the diagnostic build records them)";
-        else
-            message += "; it had made no library call there";
-        std::cerr << shown(message) << '\n';
-        std::fclose(c.result);
-        return exit_crashed;
-    }
-    if (end.exit_code != 0) {
-        std::fclose(c.result);
-        return end.exit_code;
-    }
-    std::rewind(c.result);
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, c.result)) > 0)
-        std::cout.write(buf, static_cast<std::streamsize>(n));
-    std::fclose(c.result);
-    std::cout.flush();
-    return exit_ok;
+    const block_spec block = o.block.empty() ? default_block() : read_block_file(o.block);
+    const library_choice library = find_library(o.production, o.library);
+    const run_plan plan = make_plan(o.settings, block.run, block, o.block, library, 0);
+    return plan.sweeps.empty() ? run_once(o, block, plan) : run_sweep(o, block, plan);
 }
 
 } // namespace vtool

@@ -13,7 +13,15 @@
 
 namespace vtool {
 
-enum exit_status { exit_ok = 0, exit_findings = 1, exit_trouble = 2, exit_crashed = 3 };
+// The exit statuses of the tool (docs/tool.md). A tool ended by a signal ends by that signal.
+enum exit_status {
+    exit_ok = 0,
+    exit_findings = 1,      // check, new: faults; diff: changes; run, test: expected values
+    exit_trouble = 2,       // unreadable input, bad options; a run that cannot be made
+    exit_crashed = 3,       // the model crashed
+    exit_timed_out = 4,     // the model did not return within its time limit
+    exit_ended_by_model = 5 // the model's own code ended its process (exit, STOP)
+};
 
 // The options that shape a layout: host counts, Integer values, output format. diff applies
 // settings to both sides, then old_settings or new_settings to its own side.

@@ -2,12 +2,16 @@
 //
 // Quiet by design: the requested output goes to standard output, messages to standard error,
 // and nothing else is printed. Exit status: 0 success (a passing form, no differences), 1 a
-// finding (a failing form, differences), 2 trouble (an unreadable file, not a configuration
-// source, a bad option).
+// finding (a failing form, differences, expected values that fail), 2 trouble (an unreadable
+// file, not a configuration source, a bad option), and for a model that `vartab run` ran: 3 it
+// crashed, 4 it overran its time limit, 5 it ended its process itself.
+#include "platform/arguments.h"
+#include "platform/child.h"
 #include "platform/output_mode.h"
 #include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run.h"
+#include "tools/vartab/run_child.h"
 
 #include <CLI/CLI.hpp>
 
@@ -64,14 +68,24 @@ std::vector<int32_t> given_counts(CLI::App* app) {
 
 int main(int argc, char** argv) {
     platform::binary_standard_output();
+    platform::set_child_body(vtool::run_child);
+    int child_status = 0;
+    if (platform::child_main(argc, argv, &child_status)) return child_status;
+    // The arguments as UTF-8 (on Windows from the wide command line).
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
+    std::vector<char*> arg_pointers;
+    for (const std::string& a : args)
+        arg_pointers.push_back(const_cast<char*>(a.c_str()));
     CLI::App app{"Check, show, create, compare and edit the configuration sources of user models.",
                  "vartab"};
     // Options are written as on Linux everywhere: "/tmp/x" is a path, not an option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", "vartab " ORCARUTL_VERSION);
     app.require_subcommand(1);
-    app.footer("Exit status: 0 success, 1 faults found (check, new, lint) or differences (diff), "
-               "2 unreadable input or bad options, 3 the model that `vartab run` ran crashed.");
+    app.footer("Exit status: 0 success, 1 faults found (check, new, lint), differences (diff) or "
+               "failures (run, test: expected values), 2 unreadable input or bad options; of a "
+               "model that `vartab run` ran: 3 it crashed, 4 it overran --timeout, 5 it ended "
+               "its process itself.");
 
     std::string file, table_file, output, old_file, new_file;
     vtool::layout_options show_options, diff_options;
@@ -146,6 +160,8 @@ int main(int argc, char** argv) {
 
     vtool::run_options run_options;
     CLI::App* run = vtool::add_run_command(app, run_options);
+    vtool::test_options test_options;
+    CLI::App* test = vtool::add_test_command(app, test_options);
 
     CLI::App* edit =
         app.add_subcommand("edit", "edit a configuration source or a TABLE file in the browser");
@@ -164,7 +180,7 @@ int main(int argc, char** argv) {
         ->type_name("SEP");
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(arg_pointers.size()), arg_pointers.data());
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e); // --help, --version: standard output
         std::cerr << "vartab: " << vtool::shown(e.what()) << "\nRun 'vartab --help' for usage.\n";
@@ -181,6 +197,7 @@ int main(int argc, char** argv) {
             return vtool::run_lint(lint_command, lint_options);
         }
         if (*run) return vtool::run_model(run_options);
+        if (*test) return vtool::run_tests(test_options);
         if (*edit) return vtool::run_edit(file, !no_browser, edit_source, edit_separator);
     } catch (const vtool::failure& e) {
         std::cout.flush();

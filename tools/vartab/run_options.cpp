@@ -1,43 +1,93 @@
-// The options of `vartab run`.
+// The options of `vartab run` and `vartab test`.
 #include "tools/vartab/run.h"
 
 #include <CLI/CLI.hpp>
 
 namespace vtool {
 
-CLI::App* add_run_command(CLI::App& app, run_options& o) {
-    CLI::App* run = app.add_subcommand(
-        "run", "run a user model on a block of the stand-in host and show its variables");
-    run->add_option("MODEL", o.model, "the model's shared library")->required();
-    run->add_option("-b,--block", o.block, "block file (JSON): components, ports, values")
-        ->type_name("FILE");
-    run->add_option("--config", o.config,
+namespace {
+
+// The options that say how a model runs; both subcommands take them.
+void add_settings(CLI::App* app, run_settings& s, bool& production, std::string& library,
+                  int32_t& jobs, const char* jobs_what) {
+    app->add_option("--config", s.config,
                     "the configuration function, laid out on the block (default USRCFG)")
         ->type_name("NAME");
-    run->add_option("--register", o.registration,
+    app->add_option("--register", s.registration,
                     "the routine REG(IBLOCK, ITABLE) that registers the configuration (default "
                     "USRREG; when the model has none, vartab registers the configuration "
                     "function itself)")
-        ->type_name("NAME")
-        ->each([&o](const std::string&) { o.registration_given = true; });
-    run->add_option("--routine", o.routine, "the model routine RUN(IBLOCK) (default USRRUN)")
         ->type_name("NAME");
-    run->add_option("-n,--iterations", o.iterations, "calls of the model routine (default 1)")
+    app->add_option("--routine", s.routine, "the model routine RUN(IBLOCK) (default USRRUN)")
+        ->type_name("NAME");
+    app->add_option("-n,--iterations", s.iterations, "calls of the model routine (default 1)")
         ->type_name("N")
-        ->check(CLI::Range(1, 100000));
+        ->check(CLI::Range(1, max_iterations));
+    app->add_option("--timeout", s.timeout,
+                    "end a run that has not ended after SECONDS, with every process it started")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0.0, 1e7));
+    app->add_option_function<std::vector<std::string>>(
+           "--sweep",
+           [&s](const std::vector<std::string>& texts) {
+               for (const std::string& t : texts)
+                   s.sweeps.push_back({t, "--sweep"});
+           },
+           "run the model from a fresh block at each value of an input: FROM:TO:POINTS evenly "
+           "spaced, or a list; two sweeps make a grid")
+        ->type_name("NAME[(ELEMENT)]=FROM:TO:POINTS|V1,V2,...")
+        ->allow_extra_args(false);
+    auto* p = app->add_flag("--production", production,
+                            "load the production library, which prints no diagnostics, instead "
+                            "of the diagnostic build");
+    app->add_option("--library", library, "load this build of the library")
+        ->type_name("FILE")
+        ->excludes(p);
+    app->add_option("-j,--jobs", jobs, jobs_what)->type_name("N")->check(CLI::Range(1, 256));
+}
+
+} // namespace
+
+CLI::App* add_run_command(CLI::App& app, run_options& o) {
+    CLI::App* run = app.add_subcommand(
+        "run", "run a user model on a block of the stand-in host and show its variables");
+    run->add_option("MODEL", o.settings.model,
+                    "the model's shared library (default: the block file's \"run\" names it)");
+    run->add_option("-b,--block", o.block,
+                    "block file (JSON): components, ports, values, expected values")
+        ->type_name("FILE");
+    add_settings(run, o.settings, o.production, o.library, o.jobs,
+                 "sweep points run at once (default: one per processor)");
     auto* json = run->add_flag_callback(
         "--json", [&o] { o.format = run_json; }, "print JSON");
     auto* csv = run->add_flag_callback(
         "--csv", [&o] { o.format = run_csv; },
-        "print CSV: one column per variable, one line per call (line 0: before the first)");
+        "print CSV: one column per variable, one line per call (line 0: before the first), or "
+        "one line per sweep point");
     json->excludes(csv);
-    auto* production = run->add_flag("--production", o.production,
-                                     "load the production library, which prints no diagnostics, "
-                                     "instead of the diagnostic build");
-    run->add_option("--library", o.library, "load this build of the library")
-        ->type_name("FILE")
-        ->excludes(production);
+    run->add_option("--plot", o.plot,
+                    "draw the outputs against the swept input, or the variables against the "
+                    "call number, into an SVG file")
+        ->type_name("FILE.svg");
+    run->add_option("--y", o.plot_y,
+                    "the variables the plot draws (default: every number that changes)")
+        ->type_name("NAME");
     return run;
+}
+
+CLI::App* add_test_command(CLI::App& app, test_options& o) {
+    CLI::App* test = app.add_subcommand(
+        "test", "run block files as test cases: expected values, crashes and time limits");
+    test->add_option("FILE", o.files, "block files, or directories of them (*.json)")
+        ->required();
+    test->add_option("--model", o.settings.model,
+                     "the model of cases whose block file names none in \"run\"")
+        ->type_name("MODEL");
+    add_settings(test, o.settings, o.production, o.library, o.jobs,
+                 "cases run at once (default: one per processor)");
+    test->add_option("--junit", o.junit, "write the results as JUnit XML")->type_name("FILE");
+    test->add_flag("--json", o.json, "print the results as JSON instead of a line per case");
+    return test;
 }
 
 } // namespace vtool

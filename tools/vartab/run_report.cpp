@@ -1,8 +1,8 @@
 // The report of `vartab run`: every variable by path with its value after registration
 // ("before") and after the last iteration ("after"), as text or JSON, or as CSV with one column
 // per variable and one line per state (line 0 before the first call, line k after call k).
+#include "tools/vartab/run_report.h"
 #include "tools/report/json.h"
-#include "tools/vartab/run.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,44 +17,34 @@ const char* kind_word(int32_t kind) {
     return kind == VARTAB_TYPE_INTEGER ? "integer" : kind == VARTAB_TYPE_REAL ? "real" : "string";
 }
 
-std::string real_text(double v) {
-    char text[32];
-    for (int digits = 6; digits <= 17; digits++) {
-        std::snprintf(text, sizeof text, "%.*g", digits, v);
-        if (std::strtod(text, nullptr) == v || std::isnan(v)) break;
-    }
-    return text;
-}
-
-std::string value_text(const run_slot& s, const run_value& v) {
-    if (s.kind == VARTAB_TYPE_INTEGER) return std::to_string(v.integer);
-    if (s.kind == VARTAB_TYPE_REAL) return real_text(v.real);
-    return v.has_text ? json_quote(v.text) : "(none)";
-}
-
 std::string ports_text(const port_counts& p) {
     return std::to_string(p.material) + " material, " + std::to_string(p.heat) + " heat, " +
            std::to_string(p.work) + " work";
 }
 
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char ch : text) {
-        if (ch == '"') out += '"';
-        out += ch;
-    }
-    return out + "\"";
-}
+} // namespace
 
-void write_text(std::ostream& out, const run_report& r) {
+
+
+
+
+
+
+void write_run_heading(std::ostream& out, const run_report& r, size_t calls,
+                       const std::string& registration, const std::string& more) {
     const block_spec& b = *r.block;
-    const size_t calls = r.states.size() - 1;
     out << "model  " << r.model << ": " << r.routine << " called " << calls
         << (calls == 1 ? " time" : " times") << " after "
-        << (r.registration.empty() ? "registering " + r.config : r.registration) << '\n';
+        << (registration.empty() ? "registering " + r.config : registration) << more << '\n';
     out << "block  " << b.components << (b.components == 1 ? " component" : " components")
         << "; inlets: " << ports_text(b.inlets) << "; outlets: " << ports_text(b.outlets) << "\n\n";
+}
+
+namespace {
+
+void write_text(std::ostream& out, const run_report& report) {
+    const run_result& r = *report.result;
+    write_run_heading(out, report, r.states.size() - 1, r.registration, "");
     size_t width = 4;
     for (const run_slot& s : r.slots)
         width = s.path.size() > width ? s.path.size() : width;
@@ -75,26 +65,26 @@ void write_text(std::ostream& out, const run_report& r) {
             << s.index << "  " << std::left << std::setw(static_cast<int>(width)) << s.path << "  "
             << std::setw(static_cast<int>(bw)) << before[i] << "  " << after[i] << '\n';
     }
+    if (report.checks != nullptr && !report.checks->empty()) {
+        const size_t n = report.checks->size(), failed = failed_checks(*report.checks);
+        out << "\nexpected values: " << n - failed << " of " << n << (n - failed == 1 ? " passes" : " pass")
+            << '\n';
+    }
 }
 
-void json_value_of(json_writer& j, const run_slot& s, const run_value& v) {
-    if (s.kind == VARTAB_TYPE_INTEGER)
-        j.value(v.integer);
-    else if (s.kind == VARTAB_TYPE_REAL)
-        j.value(v.real);
-    else if (v.has_text)
-        j.value(v.text);
-    else
-        j.null_value();
-}
+} // namespace
 
-void write_json(std::ostream& out, const run_report& r) {
-    const block_spec& b = *r.block;
+
+namespace {
+
+void write_json(std::ostream& out, const run_report& report) {
+    const block_spec& b = *report.block;
+    const run_result& r = *report.result;
     json_writer j(out);
     j.begin_object();
-    j.key("model").value(r.model);
-    j.key("routine").value(r.routine);
-    j.key("configuration").value(r.config);
+    j.key("model").value(report.model);
+    j.key("routine").value(report.routine);
+    j.key("configuration").value(report.config);
     j.key("registration");
     if (r.registration.empty())
         j.null_value();
@@ -120,21 +110,25 @@ void write_json(std::ostream& out, const run_report& r) {
         j.key("index").value(static_cast<int64_t>(s.index));
         j.key("io").value(io_name(s.io));
         j.key("before");
-        json_value_of(j, s, r.states.front()[i]);
+        write_value_json(j, s, r.states.front()[i]);
         j.key("after");
-        json_value_of(j, s, r.states.back()[i]);
+        write_value_json(j, s, r.states.back()[i]);
         j.key("calls").begin_array();
         for (size_t k = 1; k < r.states.size(); k++)
-            json_value_of(j, s, r.states[k][i]);
+            write_value_json(j, s, r.states[k][i]);
         j.end_array();
         j.end_object();
     }
     j.end_array();
+    j.key("expected");
+    static const std::vector<expect_check> none;
+    write_checks_json(j, report.checks != nullptr ? *report.checks : none);
     j.end_object();
     j.finish();
 }
 
-void write_csv(std::ostream& out, const run_report& r) {
+void write_csv(std::ostream& out, const run_report& report) {
+    const run_result& r = *report.result;
     out << "call";
     for (const run_slot& s : r.slots)
         out << ',' << csv_field(s.path);
@@ -144,11 +138,7 @@ void write_csv(std::ostream& out, const run_report& r) {
         for (size_t i = 0; i < r.slots.size(); i++) {
             const run_slot& s = r.slots[i];
             const run_value& v = r.states[k][i];
-            out << ',';
-            if (s.kind == VARTAB_TYPE_CHAR)
-                out << (v.has_text ? csv_field(v.text) : "");
-            else
-                out << value_text(s, v);
+            out << ',' << csv_value(s, v);
         }
         out << '\n';
     }
