@@ -6,20 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "authoring/commit.h"
+#include "authoring/row_values.h"
 #include "tests/support/environment.h"
 #include "tests/support/vartab_suite.h"
 #include "vartab/host_answers.h"
 #include "vartab/internal.h"
+#include "vartab/messages.h"
 #include "vartab/row_positions.h"
 
 namespace {
 
 using namespace vartab_detail;
 using table_builder::make_table;
+using table_builder::dump_slots;
 using table_builder::dump_tree;
 using table_builder::row_spec;
 using table_builder::set_int;
@@ -291,6 +296,142 @@ TEST_P(Precount, CountsHeldByIntegersInsideStructArraysAreCountedElementByElemen
     EXPECT_EQ(vartab_rebuild_with_values(t, huge.data(), reals), VARTAB_BUILD_REFUSED);
     EXPECT_LT(checking_alloc::allocations() - before, 8);
     EXPECT_EQ(vartab_kind_count(t, VARTAB_TYPE_REAL), 6); // the table kept its tree
+}
+
+// Integer sets whose counts multiply past the cap, through each road a set takes (by name in
+// either lookup mode: the rebuild under the parent, or only the arrays beside the Integer; by
+// row of the input list), and commits whose rows do: refused for a few allocations, with the
+// tree, the slots and the host's arrays as they were. A value that fits is then set as always.
+struct multiplying_set {
+    const char* what;
+    std::vector<row_spec> rows;
+    std::vector<int64_t> ints;
+    const char* name; // the Integer set
+    int32_t input_row; // its row in the input list
+    int32_t huge, fits;
+};
+
+const multiplying_set multiplying_sets[] = {
+    {"K2 counts the X of every S(K1)",
+     {{"K1", VARTAB_TYPE_INTEGER, VARTAB_DIM_SCALAR, 0},
+      {"K2", VARTAB_TYPE_INTEGER, VARTAB_DIM_SCALAR, 0},
+      {"S", VARTAB_TYPE_STRUCT, 0, 0},
+      {"X", VARTAB_TYPE_REAL, 1, 1},
+      {"Y", VARTAB_TYPE_REAL, VARTAB_DIM_SCALAR, 0}},
+     {100, 1},
+     "K2",
+     1,
+     1000000,
+     3},
+    {"K counts S beside it, Structs of plain members",
+     {{"K", VARTAB_TYPE_INTEGER, VARTAB_DIM_SCALAR, 0},
+      {"S", VARTAB_TYPE_STRUCT, 0, 0},
+      {"R1", VARTAB_TYPE_REAL, VARTAB_DIM_SCALAR, 1},
+      {"R2", VARTAB_TYPE_REAL, VARTAB_DIM_SCALAR, 1},
+      {"R3", VARTAB_TYPE_REAL, VARTAB_DIM_SCALAR, 1},
+      {"Y", VARTAB_TYPE_REAL, VARTAB_DIM_SCALAR, 0}},
+     {2},
+     "K",
+     0,
+     3000000,
+     4},
+    {"K counts S, each an X over the host's components",
+     {{"K", VARTAB_TYPE_INTEGER, VARTAB_DIM_SCALAR, 0},
+      {"S", VARTAB_TYPE_STRUCT, 0, 0},
+      {"X", VARTAB_TYPE_REAL, VARTAB_DIM_COMPONENTS, 1},
+      {"Y", VARTAB_TYPE_REAL, VARTAB_DIM_SCALAR, 0}},
+     {2},
+     "K",
+     0,
+     100000,
+     3},
+};
+
+// What a refusal must leave: the tree, the slots, and every block made so far.
+struct table_state {
+    std::string tree, slots;
+    std::size_t blocks;
+    bool operator==(const table_state&) const = default;
+};
+table_state state_of(vartab_handle t) {
+    return {dump_tree(t), dump_slots(t), checking_alloc::live_blocks()};
+}
+
+// The calls that reach the host's arrays (size questions aside).
+hook_recorder::lines stores_and_notices() {
+    hook_recorder::lines out = hook_recorder::text_lines(hook_recorder::hook::value_store);
+    for (const std::string& l : hook_recorder::text_lines(hook_recorder::hook::slot_count_notice))
+        out.push_back(l);
+    return out;
+}
+
+TEST_P(Precount, IntegerSetsThatMultiplyPastTheCapAreRefusedBeforeTheTreeChanges) {
+    hook_recorder::answer(VARTAB_DIM_COMPONENTS, 1000);
+    const std::string refused = vartab_message(VARTAB_MSG_TOO_MANY_ELEMENTS);
+    const int32_t none[1] = {0};
+    for (const multiplying_set& c : multiplying_sets) {
+        for (const int32_t mode : {VARTAB_LOOKUP_INDEXED, VARTAB_LOOKUP_PLAIN}) {
+            for (const bool by_name : {true, false}) {
+                SCOPED_TRACE(std::string(c.what) + (mode == VARTAB_LOOKUP_PLAIN ? ", plain" : "") +
+                             (by_name ? ", by name" : ", by row"));
+                vartab_set_lookup_mode(mode);
+                const vartab_handle t = make_table(1, c.rows);
+                table_guard guard{t};
+                std::vector<int64_t> ints = c.ints;
+                const std::vector<double> reals(64, 0.5);
+                ASSERT_EQ(vartab_rebuild_with_values(t, ints.data(), reals.data()), 0);
+                ASSERT_EQ(vartab_sync_slots(t), 0);
+                auto set = [&](int32_t v) -> std::string {
+                    const char* m =
+                        by_name ? vartab_set_kind_by_name_n_one_based(t, c.name, std::strlen(c.name),
+                                                                      none, 0, VARTAB_TYPE_INTEGER,
+                                                                      &v)
+                                : vartab_io_set_value(t, c.input_row, &v, 0);
+                    return m != nullptr ? m : "ok";
+                };
+                vartab_io_node(t, c.input_row, 0); // the lists of leaves the road looks in
+                const table_state before = state_of(t);
+                const int64_t allocations = checking_alloc::allocations();
+                hook_recorder::clear();
+                EXPECT_EQ(set(c.huge), refused);
+                EXPECT_LT(checking_alloc::allocations() - allocations, 8);
+                EXPECT_EQ(state_of(t), before); // the old value and shape
+                EXPECT_EQ(stores_and_notices(), hook_recorder::lines{});
+                EXPECT_EQ(set(c.fits), "ok");
+                EXPECT_NE(dump_tree(t), before.tree);
+            }
+        }
+    }
+    vartab_set_lookup_mode(VARTAB_LOOKUP_INDEXED);
+}
+
+TEST_P(Precount, CommitsWhoseTreesWouldPassTheCapAreNotCommitted) {
+    hook_recorder::answer(VARTAB_DIM_COMPONENTS, 100000);
+    const std::vector<row_spec>& live_rows = multiplying_sets[0].rows;
+    std::vector<row_spec> counted_by_host = live_rows;
+    counted_by_host[3].dimension = VARTAB_DIM_COMPONENTS; // 100 S of 10^5 X each
+    const vartab_handle live = make_table(1, live_rows);
+    vartab_handle edited = make_table(1, counted_by_host);
+    const vartab_handle alone = make_table(2, multiplying); // 10^5 S of 10^5 X each
+    table_guard guards[] = {{live}, {alone}};
+    const int64_t ints[] = {100, 1};
+    const double reals[8] = {};
+    ASSERT_EQ(vartab_rebuild_with_values(live, ints, reals), 0);
+    const table_state before = state_of(live);
+    const int64_t allocations = checking_alloc::allocations();
+    EXPECT_EQ(vartab_commit(live, edited), VARTAB_NOT_COMMITTED);
+    EXPECT_LT(checking_alloc::allocations() - allocations, 8);
+    EXPECT_EQ(state_of(live), before);
+    EXPECT_EQ(row_of(row_at(table_of(live), 3))->dimension, 1); // each keeps its own rows
+    EXPECT_EQ(row_of(row_at(table_of(edited), 3))->dimension, VARTAB_DIM_COMPONENTS);
+    // Onto no live table: the edited table stays without a tree.
+    EXPECT_EQ(vartab_commit(0, alone), VARTAB_NOT_COMMITTED);
+    EXPECT_EQ(table_of(alone)->root, 0u);
+    EXPECT_EQ(checking_alloc::live_blocks(), before.blocks);
+    // Counts that fit commit as always.
+    hook_recorder::answer(VARTAB_DIM_COMPONENTS, 3);
+    EXPECT_EQ(vartab_commit(live, edited), VARTAB_COMMITTED);
+    EXPECT_EQ(vartab_node_count(table_of(live)->root), 1 + 2 + 1 + 100 * (1 + 1 + 3) + 1);
 }
 
 TEST_P(Precount, TheProcessBudgetRefusesTheTableThatWouldPassIt) {
