@@ -19,10 +19,16 @@ endforeach()
 # The tool's output goes to a file, not to a pipe: the background programs that an emulator
 # may start with its first program (wine's) keep what they inherit open, and a build that reads
 # this script's output would wait for them.
+get_filename_component(directory ${OUTPUT} DIRECTORY)
+get_filename_component(version_directory ${VERSION_INCLUDE} DIRECTORY)
+file(MAKE_DIRECTORY ${directory} ${version_directory})
 set(fresh ${OUTPUT}.fresh)
 execute_process(COMMAND ${EMULATOR} ${TOOL} new ${TABLE} -o ${fresh} --name ${NAME}
                 RESULT_VARIABLE rc OUTPUT_FILE ${fresh}.out ERROR_FILE ${fresh}.err)
-file(READ ${fresh}.err err)
+set(err "")
+if(EXISTS ${fresh}.err)
+  file(READ ${fresh}.err err)
+endif()
 file(REMOVE ${fresh}.out ${fresh}.err)
 if(NOT rc EQUAL 0)
   file(REMOVE ${fresh})

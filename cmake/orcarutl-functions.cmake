@@ -17,9 +17,10 @@
 #   <dir>/<function, lower case>.f and the include file <dir>/<function, lower case>_version.fi,
 #   which holds the function's version as the PARAMETER <FUNCTION>_VERSION: the version that
 #   `vartab new` writes for the same rows, which changes exactly when the rows change. <dir>
-#   (default: the current binary directory) goes on the target's include path, so that the
-#   model can INCLUDE the version file. The source is compiled with the compiler's options for
-#   8-byte integers and, where the compiler needs one, for its Hollerith constants.
+#   (default: the current binary directory; a relative <dir> lies below it; made when missing)
+#   goes on the target's include path, so that the model can INCLUDE the version file. The
+#   source is compiled with the compiler's options for 8-byte integers and, where the compiler
+#   needs one, for its Hollerith constants. The project must have Fortran enabled.
 #
 #   With LINT <source>..., the model's sources are checked against the table as a step of the
 #   build (orcarutl_lint), with LINT_OPTIONS given to `vartab lint`.
@@ -98,9 +99,17 @@ function(orcarutl_add_configuration target)
   if(NOT OC_TABLE OR NOT OC_NAME)
     message(FATAL_ERROR "orcarutl_add_configuration(${target} TABLE <file> NAME <function>)")
   endif()
+  get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+  if(NOT "Fortran" IN_LIST languages)
+    message(FATAL_ERROR "orcarutl_add_configuration(${target} ...): the configuration function "
+                        "is a Fortran source; enable Fortran in the project (project(... "
+                        "LANGUAGES C Fortran) or enable_language(Fortran))")
+  endif()
   if(NOT OC_OUTPUT_DIRECTORY)
     set(OC_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
+  get_filename_component(OC_OUTPUT_DIRECTORY ${OC_OUTPUT_DIRECTORY} ABSOLUTE
+                         BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   get_filename_component(table ${OC_TABLE} ABSOLUTE)
   string(TOLOWER ${OC_NAME} base)
   set(source ${OC_OUTPUT_DIRECTORY}/${base}.f)

@@ -14,6 +14,9 @@
 #   lint       the consumer LINT_SOURCE with the files of DOC (docs/first-model.md) beside it,
 #              the model holding the document's mistakes by name, built with FC: the build stops
 #              at the lint step with a FILE:LINE:COLUMN: line for each; its sound sources build
+#   bare       (Linux) projects as the package may meet them: one that sets no policies (no
+#              cmake_minimum_required) builds and runs its model; one without Fortran that
+#              asks for a configuration function is told to enable Fortran
 #   unknown    (Linux) the consumer with a Fortran compiler that CMake knows and the package
 #              does not (gfortran posing as another, FC): configure stops and names the
 #              variable to set; with it set, the model builds and runs
@@ -341,6 +344,38 @@ elseif(STEP STREQUAL "lint")
   run_step("building the sound sources" ${CMAKE_COMMAND} --build ${build}-sound)
   if(NOT EXISTS ${build}-sound/tank${dll} OR NOT step_output MATCHES "lint passes: ")
     message(FATAL_ERROR "the sound model was not linted and built:\n${step_output}")
+  endif()
+
+elseif(STEP STREQUAL "bare")
+  # The package's functions keep their own policies, whatever the project sets.
+  set(consumer ${SOURCE})
+  set(SOURCE ${WORK}/bare-sources)
+  file(REMOVE_RECURSE ${SOURCE})
+  foreach(f usrreg.f90 usrrun.f usrmodel.csv block.json run_expected.txt)
+    file(COPY ${consumer}/${f} DESTINATION ${SOURCE})
+  endforeach()
+  file(WRITE ${SOURCE}/CMakeLists.txt
+       "project(bare LANGUAGES C Fortran)\n"
+       "find_package(orcarutl 0.1 REQUIRED)\n"
+       "orcarutl_add_model(usrmodel SOURCES usrreg.f90 usrrun.f TABLE usrmodel.csv NAME USRCFG)\n")
+  set(build ${WORK}/bare-consumer)
+  configure_consumer(${build} -Wno-dev)
+  if(NOT configure_status EQUAL 0)
+    message(FATAL_ERROR "a project without policies of its own failed:\n${configure_output}")
+  endif()
+  run_step("building the project without policies" ${CMAKE_COMMAND} --build ${build})
+  check_model(${build}/usrmodel${dll})
+  # A configuration function is Fortran: a project without it is told so.
+  file(WRITE ${SOURCE}/CMakeLists.txt
+       "cmake_minimum_required(VERSION 3.25)\n"
+       "project(bare LANGUAGES C)\n"
+       "find_package(orcarutl 0.1 REQUIRED)\n"
+       "orcarutl_add_model(usrmodel SOURCES usrreg.f90 usrrun.f TABLE usrmodel.csv NAME USRCFG)\n")
+  configure_consumer(${build}-c)
+  set(told "the configuration function is a Fortran source; enable Fortran")
+  if(configure_status EQUAL 0 OR NOT configure_output MATCHES "${told}")
+    message(FATAL_ERROR "a project without Fortran was not told to enable it:\n"
+                        "${configure_output}")
   endif()
 
 elseif(STEP STREQUAL "unknown")
