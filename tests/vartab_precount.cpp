@@ -378,7 +378,7 @@ TEST_P(Precount, IntegerSetsThatMultiplyPastTheCapAreRefusedBeforeTheTreeChanges
                 const vartab_handle t = make_table(1, c.rows);
                 table_guard guard{t};
                 std::vector<int64_t> ints = c.ints;
-                const std::vector<double> reals(64, 0.5);
+                const std::vector<double> reals(4096, 0.5); // more than any case has
                 ASSERT_EQ(vartab_rebuild_with_values(t, ints.data(), reals.data()), 0);
                 ASSERT_EQ(vartab_sync_slots(t), 0);
                 auto set = [&](int32_t v) -> std::string {
@@ -415,8 +415,8 @@ TEST_P(Precount, CommitsWhoseTreesWouldPassTheCapAreNotCommitted) {
     const vartab_handle alone = make_table(2, multiplying); // 10^5 S of 10^5 X each
     table_guard guards[] = {{live}, {alone}};
     const int64_t ints[] = {100, 1};
-    const double reals[8] = {};
-    ASSERT_EQ(vartab_rebuild_with_values(live, ints, reals), 0);
+    const std::vector<double> reals(128, 0.0); // the 100 X and Y
+    ASSERT_EQ(vartab_rebuild_with_values(live, ints, reals.data()), 0);
     const table_state before = state_of(live);
     const int64_t allocations = checking_alloc::allocations();
     EXPECT_EQ(vartab_commit(live, edited), VARTAB_NOT_COMMITTED);
