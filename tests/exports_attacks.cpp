@@ -42,7 +42,7 @@ class Attacks : public StandinTest {
         config_define(r, 0, packing());
         int64_t zero = 0, block = 5, address = config_function_address(), version = 0;
         ints.resize(ints.size() + 64, 0);
-        std::vector<double> reals(64, 0.25);
+        std::vector<double> reals(32768, 0.25); // more than any table here holds
         table = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints.data(), reals.data());
         USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         return table;
