@@ -181,6 +181,12 @@ TEST_F(Run, TheDiagnosticBuildByDefaultAndTheProductionBuildSilent) {
 
 namespace {
 
+#if defined(_WIN32)
+const char negative_exit_status[] = "-1";
+#else
+const char negative_exit_status[] = "255";
+#endif
+
 TEST_F(Run, EveryWayAModelEndsHasItsStatusItsRoutineAndItsLastCall) {
     const std::string last = "; its last library call was USRUTL_GET_REAL_PARAM\n";
     struct end_case {
@@ -193,6 +199,11 @@ TEST_F(Run, EveryWayAModelEndsHasItsStatusItsRoutineAndItsLastCall) {
         {"ENDEXIT", {}, 5,
          "vartab: the model ended its process itself with exit status 0 (exit, STOP or ERROR "
          "STOP), in ENDEXIT, iteration 1" + last},
+        // exit(-1): the status as the system keeps it (255 of a POSIX process), never a crash.
+        {"ENDNEG", {}, 5,
+         "vartab: the model ended its process itself with exit status " +
+             std::string(negative_exit_status) +
+             " (exit, STOP or ERROR STOP), in ENDNEG, iteration 1" + last},
         {"STOP3", {}, 5,
          "vartab: the model ended its process itself with exit status 3 (exit, STOP or ERROR "
          "STOP), in STOP3, iteration 1; it had made no library call there\n"},
