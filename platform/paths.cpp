@@ -13,6 +13,11 @@ std::filesystem::path fs_path(const std::string& s) {
     return std::filesystem::path(std::u8string(s.begin(), s.end()));
 }
 
+std::string utf8_path(const std::filesystem::path& path) {
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
+
 bool file_exists(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::exists(fs_path(path), ignored);

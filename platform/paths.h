@@ -36,8 +36,9 @@ extern const char* const null_device;
 // Opens a file by its UTF-8 path with fopen's modes; null with errno set when it cannot.
 FILE* open_file(const std::string& path, const char* mode);
 // A UTF-8 path as the standard library's file functions and streams take it (on Windows a
-// narrow path would be read in the ANSI code page).
+// narrow path would be read in the ANSI code page), and such a path as UTF-8 again.
 std::filesystem::path fs_path(const std::string& path);
+std::string utf8_path(const std::filesystem::path& path);
 
 // Whole files as bytes; read_file answers "" for a file that cannot be read.
 void write_file(const std::string& path, const std::string& text);

@@ -46,7 +46,7 @@ void drain(HANDLE pipe, std::string* sink) {
 }
 
 bool is_pe_image(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(fs_path(path), std::ios::binary);
     char magic[2] = {};
     return f.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
 }

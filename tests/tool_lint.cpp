@@ -441,6 +441,14 @@ TEST_F(lint_command, WhatCannotBeReadEndsWithStatus2) {
     EXPECT_EQ(r.out.substr(0, r.out.find("lint ")),
               "inc/calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v);
     EXPECT_EQ(r.status, 1);
+    // Beside a source in a directory whose name is not ASCII too.
+    const std::string dir = "\xc3\xa4";
+    make_directory(path(dir));
+    put(dir + "/calls.fi", "      IRC = USRUTL_GET_REAL_PARAM('VV', IONE, X)\n");
+    put(dir + "/j.f", model(form::fixed, "      INCLUDE 'calls.fi'\n"));
+    r = vartab({"lint", dir + "/j.f", "--config", "tank.csv"});
+    EXPECT_EQ(r.out.substr(0, r.out.find("lint ")),
+              dir + "/calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v);
 }
 
 } // namespace

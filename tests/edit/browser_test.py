@@ -348,6 +348,16 @@ X,       Integer, Components,      0, Input Only
     check(by_id("stale").text == "The file was changed on disk since it was saved.",
           "the stale dialog: %r" % by_id("stale").text)
     by_id("save-cancel").click()
+
+    # Another file moved over FILE: the save is refused, and the file now there can be loaded.
+    write("other.f", read("mixer.f"))
+    os.replace(os.path.join(work, "other.f"), os.path.join(work, "mixer.f"))
+    open_save()
+    text_is("replaced", "mixer.f was replaced by a link or another file; save refused")
+    check(not by_id("save-confirm").is_displayed() and not by_id("save-overwrite").is_displayed(),
+          "a replaced FILE offers no save")
+    by_id("save-reload").click()
+    text_is("status", "Loaded mixer.f from disk.")
     type_into(9, 0, "2nd")
     click(lambda: cell(9, 0))
     messages_hold("Nearest valid name: _2ND")

@@ -248,6 +248,27 @@ TEST_F(Edit, AFailedSaveLeavesFileAndFormAsTheyWere) {
     EXPECT_EQ(ok("preview", json::object())["diff"]["replaced"],
               "sub/new.f was replaced by a link or another file; save refused");
 #endif
+    ok("quit", {{"discard", true}});
+    EXPECT_EQ(editor.wait_exit(10000), 0);
+
+    // A TABLE file saved whose source cannot be written: FILE holds the form, and the editor
+    // knows it (nothing unsaved, nothing changed on disk); the next save writes the source.
+    copy_fixture("mixer.csv");
+    std::filesystem::create_directory(path("gen"));
+    open("mixer.csv", {"--source", "gen/mixcf.f"});
+    cell(2, 4, "Output Only");
+    std::filesystem::remove_all(path("gen"));
+    const json table_diff = ok("preview", json::object())["diff"];
+    EXPECT_EQ(refused("save", {{"revision", table_diff["revision"]}}, 500), "write_source");
+    EXPECT_NE(
+        read_file(path("mixer.csv")).find("T,       Real,    Scalar,          0, Output Only"),
+        std::string::npos);
+    ok("state", json::object());
+    EXPECT_FALSE(form["dirty"]);
+    EXPECT_FALSE(ok("preview", json::object())["diff"]["stale"]);
+    std::filesystem::create_directory(path("gen"));
+    save_after_preview();
+    EXPECT_TRUE(file_exists(path("gen/mixcf.f")));
 }
 
 // A TABLE file is edited as such: its rows in the form, saved in its own separator and column
@@ -264,8 +285,11 @@ TEST_F(Edit, ATableFileIsSavedInItsOwnFormWithItsSource) {
               (std::vector<std::string>{"NC", "FLOW", "T", "PROFILE", "STREAM", "RATE", "TAG"}));
     EXPECT_EQ(refused("function", {{"version", 3}}, 400), "table");
 
-    // Saved unchanged, the file is byte for byte what it was.
-    save_after_preview();
+    // Saved unchanged, the file is byte for byte what it was; the version shown above the form
+    // and in the layout panel is the one written.
+    const int shown = form["version"]["value"];
+    EXPECT_EQ(layout()["layout"]["version"], shown);
+    EXPECT_EQ(save_after_preview()["saved"]["version"], shown);
     EXPECT_EQ(read_file(path("mixer.csv")), csv);
     ASSERT_EQ(vartab({"new", "mixer.csv", "-o", "expected.f", "--name", "MIXCF"}).status, 0);
     EXPECT_EQ(read_file(path("mixcf.f")), read_file(path("expected.f")))
@@ -289,6 +313,7 @@ TEST_F(Edit, ATableFileIsSavedInItsOwnFormWithItsSource) {
     EXPECT_NE(read_file(path("mixcf.f"))
                   .find("DATA IVRSN/" + std::to_string(saved["version"].get<int>()) + "/"),
               std::string::npos);
+    EXPECT_EQ(form["version"]["value"], saved["version"]);
 }
 
 // The separators a TABLE file may have, kept on save, with comment lines between rows above
@@ -337,10 +362,14 @@ TEST_F(Edit, ATableThatCannotBeAFormIsRefused) {
     const process_result r = vartab({"edit", "bad.csv", "--no-browser"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("bad.csv:2: row 2 (B): type \"Reall\": not a type"), std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("bad.csv:3: expected 5 fields"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("bad.csv: not opened: 2 lines or fields"), std::string::npos) << r.err;
+    // Each fault on a line of its own, as `vartab new` prints them.
+    EXPECT_EQ(
+        r.err,
+        "bad.csv:2: row 2 (B): type \"Reall\": not a type; accepted: Integer, Real, Char, "
+        "Struct (in any case)\n"
+        "bad.csv:3: expected 5 fields (name, type, dimension, depth, io) separated by ',' (as "
+        "the first row is), found 2; accepted separators: ',', ';' or tabs (--separator)\n"
+        "vartab: bad.csv: not opened: 2 lines or fields that the form cannot hold\n");
 
     put("rules.csv", "A, Real, Scalar, 0, Input Only\nB, Real, Scalar, 1, Input Only\n"
                      "A, Real, Scalar, 0, Input Only\n");
@@ -348,4 +377,27 @@ TEST_F(Edit, ATableThatCannotBeAFormIsRefused) {
     EXPECT_EQ(blocks(1).at(0).at(0), "Parent of this row is missing, must set the depth to 0");
     EXPECT_EQ(rows[2]["typed"], "A"); // refused by the cell setter, kept as typed
     EXPECT_EQ(blocks(2).at(0).at(0), "Variable already exists");
+}
+
+// A FILE whose path is not ASCII is read, compared and saved as it is: what is on disk after a
+// save is what the editor saved, and the model's sources are found beside it.
+TEST_F(Edit, AFileNamedInAnyScriptIsTheFileSaved) {
+    make_directory(path("\xc3\xb6lbad"));
+    const std::string file = "\xc3\xb6lbad/w\xc3\xa4rme.f";
+    put(file, read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/mixer.f"));
+    put("\xc3\xb6lbad/run.f",
+        "      SUBROUTINE RUN\n      IRC = USRUTL_GET_REAL_PARAM('T', IONE, X)\n"
+        "      END\n");
+    open(file);
+    EXPECT_EQ(ok("preview", json::object())["diff"]["lines"], json::array());
+    cell(2, 4, "Output Only");
+    save_after_preview();
+    const json diff = ok("preview", json::object())["diff"];
+    EXPECT_FALSE(diff["stale"]);
+    EXPECT_EQ(diff["lines"], json::array());
+    EXPECT_NE(read_file(path(file)).find("4HT   ,  4H    ,  4H    ,  4H    ,  1,  -1,  0,  2,"),
+              std::string::npos);
+    const json model = ok("model", {{"sources", {"run.f"}}})["model"];
+    EXPECT_EQ(model["checked"], 1) << model.dump();
+    EXPECT_EQ(model["errors"], 0) << model.dump();
 }

@@ -159,23 +159,28 @@ TEST_F(Edit, RefusesWhatItCannotOpen) {
     put("notes.txt", "not a TABLE either\n");
     std::filesystem::create_directory(path("d"));
     const struct {
-        std::string file, message;
+        std::string file, source, message;
     } cases[] = {
-        {"notes.md", "notes.md: not a configuration source"},
-        {"notes.txt", "notes.txt:1: expected 5 fields"},
-        {"mixer.f", "--source mixcf.f: only a TABLE file"},
-        {"d", "d: is a directory"},
-        {"missing/new.f", "missing/new.f: its directory missing does not exist"},
+        {"notes.md", "", "notes.md: not a configuration source"},
+        {"notes.txt", "", "notes.txt: not opened: 1 line or field that the form cannot hold"},
+        {"mixer.f", "mixcf.f", "--source mixcf.f: only a TABLE file"},
+        {"mixer.csv", "mixer.csv", "--source mixer.csv: names FILE itself"},
+        {"mixer.csv", "./mixer.csv", "--source ./mixer.csv: names FILE itself"},
+        {"d", "", "d: is a directory"},
+        {"missing/new.f", "", "missing/new.f: its directory missing does not exist"},
     };
     copy_fixture("mixer.f");
+    copy_fixture("mixer.csv");
+    const std::string table = read_file(path("mixer.csv"));
     for (const auto& c : cases) {
         std::vector<std::string> args = {"edit", c.file, "--no-browser"};
-        if (c.file == "mixer.f") args.insert(args.end(), {"--source", "mixcf.f"});
+        if (!c.source.empty()) args.insert(args.end(), {"--source", c.source});
         const process_result r = vartab(args);
         EXPECT_EQ(r.status, 2) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
         EXPECT_NE(r.err.find("vartab: " + c.message), std::string::npos) << r.err;
     }
+    EXPECT_EQ(read_file(path("mixer.csv")), table);
 }
 
 // Slow and idle clients hold no part of the server the page needs: forty clients that send

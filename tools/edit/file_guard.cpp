@@ -2,6 +2,7 @@
 // names the file opened, and the one write that replaces it.
 #include "tools/edit/file_guard.h"
 
+#include "platform/paths.h"
 #include "tools/report/layout.h"
 
 #include <filesystem>
@@ -16,11 +17,12 @@ std::optional<std::string> file_contents(const std::string& path) {
     if (id.kind == platform::file_kind::link) throw vtool::failure(path + ": is a link");
     // Only a regular file is read: a FIFO or a device at FILE would block or never end.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw vtool::failure(path + ": is a directory");
+    if (std::filesystem::is_directory(platform::fs_path(path), ec))
+        throw vtool::failure(path + ": is a directory");
     if (id.kind != platform::file_kind::regular)
         throw vtool::failure(path + ": not a regular file");
     vtool::require_readable(path);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::fs_path(path), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw vtool::failure(path + ": read error");

@@ -3,6 +3,7 @@
 #include "tools/edit/edit.h"
 #include "tools/edit/session_rows.h"
 
+#include "platform/paths.h"
 #include "tools/report/texts.h"
 
 #include <filesystem>
@@ -94,12 +95,23 @@ void open_session(session& s, const edit_options& options) {
     // A link is followed here, once: the editor edits the file it points to, and only that.
     if (platform::identify(s.path).kind == platform::file_kind::link) {
         std::error_code ec;
-        const std::filesystem::path target = std::filesystem::canonical(s.path, ec);
+        const std::filesystem::path target =
+            std::filesystem::canonical(platform::fs_path(s.path), ec);
         if (ec) throw vtool::failure(s.path + ": a link to nothing that can be opened");
-        s.path = target.string();
+        s.path = platform::utf8_path(target);
     }
     s.held.hold(s.path);
-    if (s.source_out) s.source_held.hold(*s.source_out);
+    if (s.source_out) {
+        // A source written over FILE itself would lose the rows at the first save.
+        const platform::file_identity source = s.source_held.hold(*s.source_out);
+        std::error_code ec_file, ec_source;
+        const std::filesystem::path file_at = std::filesystem::weakly_canonical(
+            std::filesystem::absolute(platform::fs_path(s.path)), ec_file);
+        const std::filesystem::path source_at = std::filesystem::weakly_canonical(
+            std::filesystem::absolute(platform::fs_path(*s.source_out)), ec_source);
+        if (source.same_file(s.held.identity()) || (!ec_file && !ec_source && file_at == source_at))
+            throw vtool::failure("--source " + *s.source_out + ": names FILE itself");
+    }
     s.base = file_contents(s.path);
     if (s.base && s.kind == file_kind::table) {
         std::vector<vtool::cell_refusal> refused;
@@ -108,10 +120,11 @@ void open_session(session& s, const edit_options& options) {
     } else if (s.base) {
         s.table = vtool::read_source_file(s.path);
     } else {
-        const std::filesystem::path dir = std::filesystem::path(s.path).parent_path();
+        const std::filesystem::path dir = platform::fs_path(s.path).parent_path();
         std::error_code ec;
         if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
-            throw vtool::failure(s.path + ": its directory " + dir.string() + " does not exist");
+            throw vtool::failure(s.path + ": its directory " + platform::utf8_path(dir) +
+                                 " does not exist");
         s.table = empty_form();
         if (s.kind == file_kind::table) s.format = new_table_format(s.path, options.separator);
     }

@@ -171,7 +171,9 @@ reply preview_save(session& s);
 // Saves through the atomic writer when the form passes, FILE is still the file it was opened
 // as (file_guard.h) and still what the preview showed (revision); a FILE changed since it was
 // opened needs overwrite. version, when given, is written (and kept) first. Answers "saved":
-// {function, version, source}. A refused or failed save leaves FILE and the form as they were.
+// {function, version, source}. A refused or failed save leaves FILE and the form as they were;
+// a TABLE file's source that cannot be written once FILE was is a failure of its own
+// (write_source), after which FILE holds the form.
 reply save(session& s, const std::string& revision, bool overwrite,
            const std::optional<int64_t>& version);
 // Replaces the form by FILE as it is on disk now, dropping the form's changes.

@@ -157,9 +157,7 @@ const panel_layout& current_layout(session& s) {
                    std::to_string(max_layout_elements) +
                    " the panel lays out: lower a count or an Integer value.";
     } else if (!a.rows.empty()) {
-        char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
-        int32_t version = 0;
-        vartab_function_info(s.table, name, &version);
+        const int32_t version = form_version(s);
         const std::string function = written_function_name(s);
         try {
             p->layout = vtool::layout_of_rows(a.rows, version, function, s.counts,

@@ -4,6 +4,8 @@
 #include "tools/edit/session_layout.h"
 #include "tools/edit/session_rows.h"
 
+#include "platform/paths.h"
+
 #include <filesystem>
 
 namespace vedit {
@@ -15,10 +17,10 @@ constexpr size_t shown_calls = 6;
 
 // The source's path as the lint reads it: a relative one from FILE's directory.
 std::string source_path(const session& s, const std::string& source) {
-    namespace fs = std::filesystem;
-    if (fs::path(source).is_absolute()) return source;
-    const fs::path dir = fs::path(s.path).parent_path();
-    return dir.empty() ? source : (dir / source).string();
+    const std::filesystem::path p = platform::fs_path(source);
+    if (p.is_absolute()) return source;
+    const std::filesystem::path dir = platform::fs_path(s.path).parent_path();
+    return dir.empty() ? source : platform::utf8_path(dir / p);
 }
 
 // The lint's options from the layout panel: its Integer values of the form's Integer scalars,

@@ -3,6 +3,7 @@
 // FILE), and the parent links and dimensions that follow a move, a delete or a lost name.
 #include "tools/edit/session_rows.h"
 
+#include "tools/report/rows_version.h"
 #include "tools/report/texts.h"
 
 #include <cstring>
@@ -152,6 +153,13 @@ void release_dimensions_of(session& s, int32_t id) {
     for (int32_t r = 0; r < n; r++)
         if (row_record(s.table, r)->dimension == id)
             take_text(vartab_session_cell_text(rows, VARTAB_COL_DIMENSION, r));
+}
+
+int32_t form_version(session& s) {
+    if (s.kind == file_kind::table) return vtool::rows_version(analyse(s).rows);
+    int32_t version = 0;
+    vartab_function_info(s.table, nullptr, &version);
+    return version;
 }
 
 std::string written_function_name(const session& s) {

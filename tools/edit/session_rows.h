@@ -61,6 +61,10 @@ void relink_parents(session& s, int32_t from);
 // once, so that rows out of view are judged as they will show.
 void release_dimensions_of(session& s, int32_t id);
 
+// The version a save writes and the form shows: a source's own (IVRSN), a TABLE file's rows'
+// version (the one `vartab new` writes for them), whatever the table record holds.
+int32_t form_version(session& s);
+
 // The function name a save writes: the form's, or the one the writer derives from the file
 // written (FILE, or the source written beside a TABLE file).
 std::string written_function_name(const session& s);

@@ -105,13 +105,6 @@ std::string source_text(session& s, const std::string& function, int32_t version
     return text;
 }
 
-int32_t form_version(session& s) {
-    if (s.kind == file_kind::table) return vtool::rows_version(analyse(s).rows);
-    int32_t version = 0;
-    vartab_function_info(s.table, nullptr, &version);
-    return version;
-}
-
 // The layout of FILE as it is on disk: a source as `vartab show` reads it, a TABLE file's rows
 // as `vartab new` would write them.
 vtool::layout disk_layout(const session& s, const std::vector<vtool::integer_setting>& settings) {
@@ -273,14 +266,8 @@ reply save(session& s, const std::string& revision, bool overwrite,
         return refusal(500, "write",
                        s.path + " was not written: " + why +
                            ". The file and the form are as they were.");
+    // FILE holds the form from here on, whatever becomes of the source beside it.
     if (version) vtool::set_table_version(s.table, written_version);
-    if (s.source_out && s.kind == file_kind::table) {
-        const std::string source_why = write_guarded(*s.source_out, source, s.source_held);
-        if (!source_why.empty())
-            return refusal(500, "write_source",
-                           s.path + " was saved, but " + *s.source_out +
-                               " was not written: " + source_why);
-    }
     s.base = text;
     s.base_event = "saved";
     s.saved = snapshot_rows(s.table);
@@ -288,6 +275,13 @@ reply save(session& s, const std::string& revision, bool overwrite,
     vartab_function_info(s.table, name, &s.saved_version);
     s.saved_function = name;
     form_changed(s, false);
+    if (s.source_out && s.kind == file_kind::table) {
+        const std::string source_why = write_guarded(*s.source_out, source, s.source_held);
+        if (!source_why.empty())
+            return refusal(500, "write_source",
+                           s.path + " was saved, but " + *s.source_out +
+                               " was not written: " + source_why);
+    }
     reply r{200, json::object()};
     r.body["form"] = form_json(s);
     r.body["saved"] = {{"function", s.kind == file_kind::table && !s.source_out

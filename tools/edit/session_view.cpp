@@ -174,8 +174,8 @@ json cells_of(vartab_row_session* rows, int32_t row) {
 json form_json(session& s) {
     const form_analysis& a = analyse(s);
     char name[VARTAB_FUNCTION_NAME_SIZE + 4] = {};
-    int32_t version = 0;
-    vartab_function_info(s.table, name, &version);
+    vartab_function_info(s.table, name, nullptr);
+    const int32_t version = form_version(s);
     const std::string written = written_function_name(s);
     const bool table = s.kind == file_kind::table;
     json form;

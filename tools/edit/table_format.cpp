@@ -63,7 +63,17 @@ void learn_spacing(const std::string& line, table_format& f, bool& spaced, bool&
         f.gaps[c] = std::max(f.gaps[c], starts[c + 1] - starts[c]);
 }
 
+std::string joined(const std::vector<std::string>& faults, const std::string& verdict) {
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    return all + verdict;
+}
+
 } // namespace
+
+table_not_opened::table_not_opened(std::vector<std::string> f, std::string v)
+    : vtool::failure(joined(f, v)), faults(std::move(f)), verdict(std::move(v)) {}
 
 bool is_table_path(const std::string& path) {
     return ends_with_any(path, {".csv", ".tsv", ".tab", ".txt"});
@@ -73,12 +83,13 @@ vartab_handle read_table_form(const std::string& path, std::optional<char> separ
                               table_format& format, std::vector<vtool::cell_refusal>& refused) {
     vtool::table_reading t = vtool::read_table_rows(path, separator);
     if (t.unreadable > 0) {
-        std::string all;
+        std::vector<std::string> faults;
         for (const std::string& p : t.problems)
-            if (p.find(": warning: ") == std::string::npos) all += p + "\n";
-        throw vtool::failure(all + path + ": not opened: " + std::to_string(t.unreadable) +
-                             (t.unreadable == 1 ? " line or field" : " lines or fields") +
-                             " that the form cannot hold");
+            if (p.find(": warning: ") == std::string::npos) faults.push_back(p);
+        throw table_not_opened(std::move(faults),
+                               path + ": not opened: " + std::to_string(t.unreadable) +
+                                   (t.unreadable == 1 ? " line or field" : " lines or fields") +
+                                   " that the form cannot hold");
     }
     std::vector<std::string> problems;
     const vartab_handle table = vtool::build_table(t, path, problems, &refused);

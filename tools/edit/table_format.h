@@ -28,6 +28,15 @@ struct table_format {
     std::vector<std::string> bottom;                   // the lines after the last row
 };
 
+// A TABLE file that cannot be a form: what() holds every fault on a line of its own, then the
+// verdict ("FILE: not opened: N lines or fields ..."); both apart for a caller that prints the
+// faults as `vartab new` does, one line each.
+struct table_not_opened : vtool::failure {
+    table_not_opened(std::vector<std::string> faults, std::string verdict);
+    std::vector<std::string> faults;
+    std::string verdict;
+};
+
 // Whether the editor takes FILE for a TABLE file: its name ends in .csv, .tsv, .tab or .txt (in
 // any case).
 bool is_table_path(const std::string& path);
@@ -35,9 +44,9 @@ bool is_table_path(const std::string& path);
 // A new table (the caller destroys it) with the rows of a TABLE file, read as `vartab new` reads
 // them (the separator given, or the one its first row shows); format receives the rest of the
 // file, refused the fields the cell setter refused (a name an earlier row holds, say). Throws
-// vtool::failure with every fault of a line or a field that names no text of the form
-// ("FILE:LINE: ..." on lines of their own); rows the library would build otherwise than they
-// read are opened, and the form shows why.
+// table_not_opened with every fault of a line or a field that names no text of the form
+// ("FILE:LINE: ..."); rows the library would build otherwise than they read are opened, and the
+// form shows why.
 vartab_handle read_table_form(const std::string& path, std::optional<char> separator,
                               table_format& format, std::vector<vtool::cell_refusal>& refused);
 // The form of a TABLE file that does not exist yet: the separator given, else a tab for .tsv

@@ -3,6 +3,8 @@
 // checks (lint.h).
 #include "tools/lint/lint.h"
 
+#include "platform/paths.h"
+
 #include <filesystem>
 
 namespace vlint {
@@ -45,16 +47,16 @@ bool form_of(const std::string& path, const lint_options& o, source_form& form) 
 bool find_include(const std::string& name, const std::string& from, const lint_options& o,
                   std::string& path, std::string& text, std::string& message) {
     namespace fs = std::filesystem;
-    std::vector<std::string> dirs{fs::path(from).parent_path().string()};
+    std::vector<std::string> dirs{platform::utf8_path(platform::fs_path(from).parent_path())};
     for (const std::string& d : o.include_dirs)
         dirs.push_back(d);
     for (const std::string& d : dirs) {
         // Joined as written, so that the findings name the file as the user names it.
-        const std::string p = d.empty() || fs::path(name).is_absolute() ? name
-                              : d.back() == '/' || d.back() == '\\'     ? d + name
-                                                                        : d + "/" + name;
+        const std::string p = d.empty() || platform::fs_path(name).is_absolute() ? name
+                              : d.back() == '/' || d.back() == '\\'              ? d + name
+                                                                                 : d + "/" + name;
         std::error_code ec;
-        if (!fs::exists(fs::path(p), ec)) continue;
+        if (!fs::exists(platform::fs_path(p), ec)) continue;
         path = p;
         try {
             text = vtool::read_text_file(path);

@@ -1,3 +1,5 @@
+// The plan of a model's runs (run_plan.h): the command line, the block file's "run" member and
+// the defaults merged, and the library and model found.
 #include "tools/vartab/run_plan.h"
 #include "platform/paths.h"
 #include "platform/shared_library.h"

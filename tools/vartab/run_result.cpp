@@ -1,3 +1,5 @@
+// What a child of `vartab run` hands back (run_result.h), written by the child and read by the
+// parent in the wire's serial form.
 #include "tools/vartab/run_result.h"
 
 #include "tools/report/layout.h"

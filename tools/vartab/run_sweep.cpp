@@ -1,3 +1,4 @@
+// The runs of a sweep told together (run_sweep.h): one line per point, as text, JSON or CSV.
 #include "tools/vartab/run_sweep.h"
 #include "tools/report/json.h"
 

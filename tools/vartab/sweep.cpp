@@ -1,3 +1,5 @@
+// Sweeps of `vartab run` and `vartab test` (sweep.h): a range or a list of values read, and the
+// points of one sweep or of a grid of two.
 #include "tools/vartab/sweep.h"
 #include "tools/vartab/value_text.h"
 

@@ -1,6 +1,8 @@
 // The case files of `vartab test`.
 #include "tools/vartab/test_cases.h"
 
+#include "platform/paths.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -11,11 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Paths as UTF-8 on every platform (on Windows a narrow path would take the ANSI code page).
-fs::path path_of(const std::string& s) {
-    return fs::path(std::u8string(s.begin(), s.end()));
-}
-
+// Paths as UTF-8 on every platform (on Windows a narrow path would take the ANSI code page),
+// written with '/'.
 std::string text_of(const fs::path& p) {
     const std::u8string s = p.generic_u8string();
     return std::string(s.begin(), s.end());
@@ -27,10 +26,11 @@ std::vector<std::string> case_files(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     for (const std::string& arg : args) {
         std::error_code ec;
-        const fs::path p = path_of(arg);
+        const fs::path p = platform::fs_path(arg);
         if (fs::is_directory(p, ec)) {
             std::vector<std::string> found;
-            for (fs::recursive_directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec))
+            for (fs::recursive_directory_iterator it(p, ec), end; !ec && it != end;
+                 it.increment(ec))
                 if (it->is_regular_file(ec) && it->path().extension() == ".json")
                     found.push_back(text_of(it->path()));
             if (ec) throw failure(arg + ": " + ec.message());

@@ -1,3 +1,4 @@
+// The serial form of the tool's requests to its child and the child's results (wire.h).
 #include "tools/vartab/wire.h"
 
 #include "tools/report/layout.h"

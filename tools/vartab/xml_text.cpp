@@ -1,3 +1,4 @@
+// Texts inside XML (xml_text.h): any byte string made well-formed for the JUnit file and SVG.
 #include "tools/vartab/xml_text.h"
 #include "tools/report/json.h"
 

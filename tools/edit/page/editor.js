@@ -762,8 +762,9 @@ async function openSave() {
   body.textContent = "";
   $("save-error").textContent = "";
   if (d.replaced) {
+    // Nothing is written there; the file now at FILE can still be taken as FILE.
     body.append(el("p", { class: "problem", id: "replaced", text: d.replaced }));
-    setButtons([]);
+    setButtons(["save-reload"]);
   } else if (d.problems.length) {
     body.append(el("p", { class: "problem", text: "The form cannot be saved:" }), list(d.problems, d.more_problems));
     setButtons([]);
