@@ -255,9 +255,30 @@ const lint_case cases[] = {
      {},
      "m.f90:4:29: error: USRUTL_GET_REAL_PARAM('VV', k): " + nearest_v,
      1},
+    {"free form: arguments by the module's keywords, in any order; calls the compiler refuses",
+     form::free,
+     "  use orcarutl\n"
+     "  irc = usrutl_get_real_param(name='VV', element=k, value=x)\n"
+     "  irc = usrutl_set_real_param(value=x, element=4_8, Name='PROF')\n"
+     "  irc = usrutl_get_real_param('CIN', value=x, element=0)\n"
+     "  irc = usrutl_get_real_param(name='VV', k, x)\n"
+     "  irc = usrutl_get_real_param('V', elem=k, value=x)\n",
+     {"--set", "NC=3"},
+     "m.f90:3:36: error: USRUTL_GET_REAL_PARAM('VV', k): " + nearest_v +
+         "m.f90:4:48: error: USRUTL_SET_REAL_PARAM('PROF', 4_8): element 4 is beyond the array "
+         "PROF (3 elements)\n"
+         "m.f90:5:55: warning: USRUTL_GET_REAL_PARAM('CIN', 0): element 0 is at or below 0; the "
+         "first element is used\n",
+     1},
     {"INCLUDE: the library's own, and a file beside the source",
      form::fixed,
      "      INCLUDE 'usrutl.fi'\n      INCLUDE 'calls.fi'\n",
+     {},
+     "calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v,
+     1},
+    {"#include \"FILE\" as INCLUDE; not a compiler's header, nor a line of #if 0",
+     form::fixed,
+     "#include <omp_lib.h>\n#if 0\n#include \"nothere.fi\"\n#endif\n#include \"calls.fi\"\n",
      {},
      "calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v,
      1},

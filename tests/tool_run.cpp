@@ -95,6 +95,8 @@ TEST_F(Run, BadBlockFilesAreToldByFileAndLine) {
          "once"},
         {"{\n  \"packing\": 2\n}\n",
          "block.json:2: \"packing\" must be 1 (memory order) or 4 (integer order), not 2"},
+        {"{\n  \"run\": {\"timeout\": 1e300}\n}\n",
+         "block.json:2: \"timeout\" must be at most 1e+07 seconds, not 1e300"},
         {"{\n  \"values\": {\"\\u001b[2J\": 1}\n}\n",
          "block.json:2: no variable \"\\x1b[2J\" in the model's configuration (declared: FEEDS, F, "
          "T, FOUT, TOUT, NFEED, NOTE)"},

@@ -102,6 +102,20 @@ TEST_F(Sweep, APointThatFailsIsALineOfItsOwn) {
         << r.err;
 }
 
+// A point's output is kept up to a mebibyte, and what it printed beyond is counted: a model that
+// prints without end at every point of a long sweep must not fill the tool's memory.
+TEST_F(Sweep, APointsOutputIsKeptUpToAMebibyte) {
+    const std::string block = put("ends.json", "{\"values\": {\"X\": 1}}\n");
+    const process_result r = vartab({"run", ORCARUTL_ENDS_MODEL, "--block", block, "--config",
+                                     "ENDCFG", "--routine", "ENDCHAT", "--sweep", "X=0,3"});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
+    EXPECT_GT(r.err.size(), 1u << 20);
+    EXPECT_LT(r.err.size(), (1u << 20) + 200);
+    EXPECT_NE(r.err.find("\n[vartab: the model's output went on for "), std::string::npos);
+    const std::string end = " more bytes, left out here]\n";
+    EXPECT_EQ(r.err.substr(r.err.size() - end.size()), end);
+}
+
 TEST_F(Sweep, SweepsThatCannotBeRunAreTroubleBeforeAnythingRuns) {
     struct bad {
         std::vector<std::string> sweeps;

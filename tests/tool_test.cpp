@@ -104,4 +104,24 @@ TEST_F(Test, SweepCasesRelativeModelsAndJson) {
               "abs 1.5, rel 1e-09)', 3), ('plain.json', 'pass', None, 1)] 1\n");
 }
 
+// A case's folder is its JUnit class however the path is written; an argument that is no
+// file of cases is a mistake of the command line, as a missing one is.
+TEST_F(Test, ClassNamesAndArgumentsThatAreNoCases) {
+    ASSERT_TRUE(make_directory(path("sub")));
+    ends_case("sub/a.json", "ENDOK", 1, "{\"Y\": 2}");
+    ends_case("b.json", "ENDOK", 1, "{\"Y\": 2}");
+    const process_result r = vartab({"test", "./sub/a.json", "./b.json", "--junit", "r.xml"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(python("import sys, xml.etree.ElementTree as E\n"
+                     "print([c.get('classname') for c in E.parse(sys.argv[1]).iter('testcase')])\n",
+                     "r.xml"),
+              "['sub', 'vartab test']\n");
+#if !defined(_WIN32)
+    const process_result device = vartab({"test", "/dev/null", "b.json"});
+    EXPECT_EQ(device.status, 2);
+    EXPECT_EQ(device.out, "");
+    EXPECT_EQ(device.err, "vartab: /dev/null: is not a regular file\n");
+#endif
+}
+
 } // namespace

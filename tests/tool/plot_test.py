@@ -35,9 +35,9 @@ def check(condition, what):
         print("FAILED: " + what)
 
 
-def run(args, status=0):
+def run(args, status=0, timeout=120):
     r = subprocess.run([vartab, "run"] + args, cwd=work, capture_output=True, text=True,
-                       timeout=120)
+                       timeout=timeout)
     check(r.returncode == status, "status %d of %r: %s" % (r.returncode, args, r.stderr))
     return r.stdout
 
@@ -115,6 +115,25 @@ run([heater_model, "--block", "heater.json", "--config", "HEATCF", "--register",
 root, series = series_of(calls_svg)
 check(list(series) == ["NCALL"] and [p[:2] for p in series["NCALL"][1]] ==
       [(str(k), str(k)) for k in range(4)], "NCALL against the call number: %r" % series)
+
+# Values a few units of the last place apart, and values near the largest doubles: the axes
+# still get a handful of finite ticks, and every marker stands inside the frame.
+for sweep in ["X=1,1.0000000000000002,1.0000000000000004", "X=-8e307,0,8e307"]:
+    edge_svg = os.path.join(work, "edge.svg")
+    try:
+        run([ends_model, "--block", "ends.json", "--config", "ENDCFG", "--routine", "ENDOK",
+             "--sweep", sweep, "--plot", edge_svg, "--y", "Y"], timeout=20)
+    except subprocess.TimeoutExpired:
+        check(False, "%s: the plot is drawn" % sweep)
+        continue
+    root, series = series_of(edge_svg)
+    for cls, attribute in (("x-tick", "x1"), ("y-tick", "y1")):
+        ticks = [float(t.get(attribute)) for t in root.iter(SVG + "line") if t.get("class") == cls]
+        check(3 <= len(ticks) <= 12 and ticks == sorted(set(ticks), reverse=cls == "y-tick"),
+              "%s: %s, a handful of ticks: %r" % (sweep, cls, ticks))
+    inside = [p for _, points, _ in series.values() for p in points]
+    check(inside and all(80 <= p[2] <= 600 and 46 <= p[3] <= 406 for p in inside),
+          "%s: the markers lie in the frame: %r" % (sweep, inside))
 
 
 def png_pixels(path):

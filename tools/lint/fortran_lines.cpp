@@ -139,6 +139,31 @@ template <class F> void each_line(const std::string& text, F line) {
     }
 }
 
+// A preprocessor line #include "FILE" at line[hash]: the preprocessor puts the file's lines in
+// its place, as INCLUDE 'FILE' does, and it is handed on as that INCLUDE line. #include <FILE>
+// names a header of the compiler's own (of declarations), which is not read.
+void preprocessor_include(std::string_view line, int number, size_t hash, builder& b) {
+    const auto blanks = [&](size_t i) {
+        while (i < line.size() && is_blank(line[i]))
+            i++;
+        return i;
+    };
+    size_t i = blanks(hash + 1);
+    if (line.substr(i, 7) != "include") return;
+    i = blanks(i + 7);
+    if (i >= line.size() || line[i] != '"') return;
+    const size_t end = line.find('"', i + 1);
+    if (end == std::string_view::npos || end == i + 1) return;
+    b.end();
+    for (char c : std::string_view("INCLUDE"))
+        b.feed(c, {number, static_cast<int>(hash) + 1});
+    b.feed('"', {number, static_cast<int>(i) + 1});
+    for (size_t k = i + 1; k < end; k++)
+        b.feed(line[k], {number, static_cast<int>(k) + 1});
+    b.feed('"', {number, static_cast<int>(end) + 1});
+    b.end();
+}
+
 void read_fixed(const std::string& text, int line_length, builder& b) {
     preprocessor_state pp;
     int pad = 0;     // blanks up to the line length after the last line's statement field
@@ -146,6 +171,7 @@ void read_fixed(const std::string& text, int line_length, builder& b) {
     each_line(text, [&](std::string_view line, int number) {
         if (!line.empty() && line[0] == '#') {
             pp.directive(line);
+            if (!pp.skipping()) preprocessor_include(line, number, 0, b);
             return;
         }
         if (pp.skipping()) return;
@@ -191,6 +217,7 @@ void read_free(const std::string& text, builder& b) {
         const size_t first = line.find_first_not_of(" \t");
         if (!continuing && first != std::string_view::npos && line[first] == '#') {
             pp.directive(line.substr(first));
+            if (!pp.skipping()) preprocessor_include(line, number, first, b);
             return;
         }
         if (pp.skipping()) return;

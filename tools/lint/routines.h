@@ -24,7 +24,13 @@ struct by_name_routine {
     // A literal value that the library refuses, and the listed argument that holds it.
     refusal refuses;
     int32_t refused; // -1 for none
+    // The names of its listed arguments in the orcarutl module's interfaces, which a Fortran
+    // caller may give by keyword (NAME='FLOW'): upper case, one blank between.
+    const char* keywords;
 };
+
+// The position of a listed argument of the routine by its keyword (any case), or -1.
+int32_t keyword_position(const by_name_routine& r, const std::string& keyword);
 
 // The number of arguments a C caller passes: the listed ones, then the name's length, then the
 // text's length for a routine with a text.

@@ -13,6 +13,7 @@
 //     character constant resumes after a leading & on the next line), ; ends a statement;
 //   - in both, a character constant is 'TEXT' or "TEXT" (a doubled quote stands for one, no
 //     backslash escapes), optionally with a kind prefix (c_char_'TEXT') and joined by //;
+//     arguments given by the orcarutl module's keywords (NAME='TEXT') stand in their places;
 //     nH starts a Hollerith constant of n characters after , ( / or =; INCLUDE 'FILE' reads
 //     the file in its place; a line whose first character is # is a preprocessor line.
 // The hidden lengths of character arguments are those of the constants themselves: the
@@ -45,7 +46,8 @@ struct position {
 struct argument {
     enum class form { other, text, integer };
     form is = form::other;
-    std::string written;
+    std::string keyword; // Fortran: the keyword it is given by (KEYWORD=VALUE), upper case
+    std::string written; // its value as written (without the keyword)
     position at;
     std::string text;   // form::text: the characters the literal holds
     int64_t number = 0; // form::integer

@@ -76,6 +76,57 @@ argument classify(const std::vector<token>& t, size_t begin, size_t end, literal
     return a;
 }
 
+// Fortran: an argument given by keyword (KEYWORD=VALUE), read as its value.
+argument fortran_argument(const std::vector<token>& t, size_t begin, size_t end) {
+    if (end - begin < 3 || t[begin].is != token::type::identifier || !is_punct(t[begin + 1], "="))
+        return classify(t, begin, end, literal_rules::fortran);
+    argument a = classify(t, begin + 2, end, literal_rules::fortran);
+    a.keyword = upper(t[begin].spelling);
+    return a;
+}
+
+argument argument_of(const std::vector<token>& t, size_t begin, size_t end, literal_rules rules) {
+    return rules == literal_rules::fortran ? fortran_argument(t, begin, end)
+                                           : classify(t, begin, end, rules);
+}
+
+// Arguments given by keyword go to the places of the routine's listed arguments they name.
+// A call whose keywords are not the routine's, or that gives one twice or a positional
+// argument after one, is one the compiler refuses: its keyword arguments stay where they
+// stand, as written and not taken for literals.
+void place_keywords(const by_name_routine& r, std::vector<argument>& args) {
+    std::vector<argument> placed(args.size());
+    std::vector<bool> filled(args.size(), false);
+    bool keywords = false, sound = true;
+    for (size_t k = 0; k < args.size() && sound; k++) {
+        size_t at = k;
+        if (!args[k].keyword.empty()) {
+            keywords = true;
+            const int32_t p = keyword_position(r, args[k].keyword);
+            sound = p >= 0 && static_cast<size_t>(p) < args.size();
+            at = sound ? static_cast<size_t>(p) : k;
+        } else {
+            sound = !keywords;
+        }
+        sound = sound && !filled[at];
+        if (sound) {
+            placed[at] = args[k];
+            filled[at] = true;
+        }
+    }
+    if (!keywords) return;
+    if (sound) {
+        args = std::move(placed);
+        return;
+    }
+    for (argument& a : args)
+        if (!a.keyword.empty()) {
+            a.written = a.keyword + "=" + a.written;
+            a.is = argument::form::other;
+            a.text.clear();
+        }
+}
+
 } // namespace
 
 std::string upper(std::string text) {
@@ -103,11 +154,12 @@ bool read_call(const std::vector<token>& tokens, size_t at, const by_name_routin
         } else if (c == ')' || c == ']' || c == '}') {
             if (--depth > 0) continue;
             if (i > begin || !call.arguments.empty())
-                call.arguments.push_back(classify(tokens, begin, i, rules));
+                call.arguments.push_back(argument_of(tokens, begin, i, rules));
             call.end = t.at;
+            if (rules == literal_rules::fortran) place_keywords(*routine, call.arguments);
             return true;
         } else if (c == ',' && depth == 1) {
-            call.arguments.push_back(classify(tokens, begin, i, rules));
+            call.arguments.push_back(argument_of(tokens, begin, i, rules));
             begin = i + 1;
         }
     }

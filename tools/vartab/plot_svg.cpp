@@ -28,28 +28,36 @@ std::string num(double v) {
     return fixed_text(v, 2);
 }
 
+// Ticks at (first + i) * step for i = 0 .. count. Positions are taken from v / step, so that no
+// difference of two values can overflow, also for values near the largest doubles.
 struct axis {
-    double low = 0, high = 1, step = 1;
+    double first = 0, step = 1;
+    int count = 1;
     std::vector<double> ticks;
+    double at(double v) const { return (v / step - first) / count; } // 0 to 1 across the frame
 };
 
-// Round ticks that enclose [low, high]: about six of them.
+// Round ticks that enclose [low, high]: about six of them. Values that are all the same, or
+// that differ only beyond the ten digits a tick's label shows, get a frame around them: round
+// steps that small cannot be counted in doubles (nor told apart by their labels).
 axis make_axis(double low, double high) {
     axis a;
     if (!(low <= high)) low = 0, high = 1;
-    if (low == high) {
-        const double pad = low == 0 ? 1 : std::fabs(low) * 0.05;
-        low -= pad, high += pad;
+    const double scale = std::max(std::fabs(low), std::fabs(high));
+    if (high / 2 - low / 2 <= scale * 0.5e-8) {
+        const double mid = low / 2 + high / 2;
+        const double pad = mid == 0 ? 1 : std::fabs(mid) * 0.05;
+        low = mid - pad, high = mid + pad;
     }
-    const double raw = (high - low) / 5;
+    const double raw = (high / 2 - low / 2) / 2.5; // a fifth of the span
     const double power = std::pow(10, std::floor(std::log10(raw)));
     const double f = raw / power;
     a.step = (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * power;
-    const double first = std::floor(low / a.step), last = std::ceil(high / a.step);
-    a.low = first * a.step;
-    a.high = last * a.step;
-    for (double k = first; k <= last + 0.5; k++)
-        a.ticks.push_back(k * a.step);
+    a.first = std::floor(low / a.step);
+    a.count = static_cast<int>(std::ceil(high / a.step) - a.first);
+    if (a.count < 1) a.count = 1;
+    for (int i = 0; i <= a.count; i++)
+        a.ticks.push_back((a.first + i) * a.step);
     return a;
 }
 
@@ -82,9 +90,13 @@ void write_svg(std::ostream& out, const plot_data& p) {
     const axis xa = make_axis(xlow, xhigh), ya = make_axis(ylow, yhigh);
     const double height =
         std::max(top + plot_height + 70, top + 10 + legend_row * static_cast<double>(p.series.size()));
-    const auto px = [&](double x) { return left + (x - xa.low) / (xa.high - xa.low) * plot_width; };
-    const auto py = [&](double y) {
-        return top + plot_height - (y - ya.low) / (ya.high - ya.low) * plot_height;
+    const auto px = [&](double x) { return left + xa.at(x) * plot_width; };
+    const auto py = [&](double y) { return top + plot_height - ya.at(y) * plot_height; };
+    const auto tick_x = [&](size_t i) {
+        return left + static_cast<double>(i) / xa.count * plot_width;
+    };
+    const auto tick_y = [&](size_t i) {
+        return top + plot_height - static_cast<double>(i) / ya.count * plot_height;
     };
 
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(width) << "\" height=\""
@@ -96,23 +108,25 @@ void write_svg(std::ostream& out, const plot_data& p) {
         << "font-size=\"15\">" << xml_text(p.title) << "</text>\n";
 
     out << "<g class=\"axes\" stroke=\"#999\" stroke-width=\"1\">\n";
-    for (double t : xa.ticks)
-        out << "<line class=\"x-tick\" data-value=\"" << tick_text(t, xa.step) << "\" x1=\""
-            << num(px(t)) << "\" y1=\"" << num(top) << "\" x2=\"" << num(px(t)) << "\" y2=\""
+    for (size_t i = 0; i < xa.ticks.size(); i++)
+        out << "<line class=\"x-tick\" data-value=\"" << tick_text(xa.ticks[i], xa.step)
+            << "\" x1=\"" << num(tick_x(i)) << "\" y1=\"" << num(top) << "\" x2=\""
+            << num(tick_x(i)) << "\" y2=\""
             << num(top + plot_height + 5) << "\" stroke=\"#e4e4e4\"/>\n";
-    for (double t : ya.ticks)
-        out << "<line class=\"y-tick\" data-value=\"" << tick_text(t, ya.step) << "\" x1=\""
-            << num(left - 5) << "\" y1=\"" << num(py(t)) << "\" x2=\"" << num(left + plot_width)
-            << "\" y2=\"" << num(py(t)) << "\" stroke=\"#e4e4e4\"/>\n";
+    for (size_t i = 0; i < ya.ticks.size(); i++)
+        out << "<line class=\"y-tick\" data-value=\"" << tick_text(ya.ticks[i], ya.step)
+            << "\" x1=\"" << num(left - 5) << "\" y1=\"" << num(tick_y(i)) << "\" x2=\""
+            << num(left + plot_width) << "\" y2=\"" << num(tick_y(i))
+            << "\" stroke=\"#e4e4e4\"/>\n";
     out << "<rect x=\"" << num(left) << "\" y=\"" << num(top) << "\" width=\"" << num(plot_width)
         << "\" height=\"" << num(plot_height) << "\" fill=\"none\"/>\n";
     out << "</g>\n<g class=\"tick-labels\" fill=\"#333\">\n";
-    for (double t : xa.ticks)
-        out << "<text x=\"" << num(px(t)) << "\" y=\"" << num(top + plot_height + 19)
-            << "\" text-anchor=\"middle\">" << tick_text(t, xa.step) << "</text>\n";
-    for (double t : ya.ticks)
-        out << "<text x=\"" << num(left - 9) << "\" y=\"" << num(py(t) + 4)
-            << "\" text-anchor=\"end\">" << tick_text(t, ya.step) << "</text>\n";
+    for (size_t i = 0; i < xa.ticks.size(); i++)
+        out << "<text x=\"" << num(tick_x(i)) << "\" y=\"" << num(top + plot_height + 19)
+            << "\" text-anchor=\"middle\">" << tick_text(xa.ticks[i], xa.step) << "</text>\n";
+    for (size_t i = 0; i < ya.ticks.size(); i++)
+        out << "<text x=\"" << num(left - 9) << "\" y=\"" << num(tick_y(i) + 4)
+            << "\" text-anchor=\"end\">" << tick_text(ya.ticks[i], ya.step) << "</text>\n";
     out << "<text class=\"x-label\" x=\"" << num(left + plot_width / 2) << "\" y=\""
         << num(top + plot_height + 44) << "\" text-anchor=\"middle\" font-size=\"13\">"
         << xml_text(p.x_label) << "</text>\n";

@@ -34,6 +34,8 @@ enum run_format { run_text, run_json, run_csv };
 
 // The most calls of the model routine in one run.
 constexpr int32_t max_iterations = 100000;
+// The longest time limit of a run, in seconds (about 115 days).
+constexpr double max_timeout = 1e7;
 
 // A sweep as written (NAME[(ELEMENT)]=FROM:TO:POINTS or NAME[(ELEMENT)]=V1,V2,...) and where:
 // "--sweep" or "FILE:LINE".

@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "host/standin/standin.h"
 #include "tools/vartab/run.h"
+#include "tools/vartab/value_text.h"
 
 #include <cmath>
 #include <limits>
@@ -125,6 +126,9 @@ run_settings read_run(const std::string& file, const json_value& v) {
                 whole_number(file, m, "\"iterations\"", 1, max_iterations));
         } else if (key == "timeout") {
             r.timeout = non_negative(file, m, "\"timeout\"");
+            if (*r.timeout > max_timeout)
+                fail_at(file, m, "\"timeout\" must be at most " + short_text(max_timeout) +
+                                     " seconds, not " + m.text);
         } else if (key == "sweep") {
             if (m.kind != json_value::array || m.items.empty() || m.items.size() > 2)
                 fail_at(file, m, "\"sweep\" must be a list of one or two sweeps");

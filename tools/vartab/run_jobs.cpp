@@ -5,7 +5,9 @@
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run_end.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -23,14 +25,29 @@ std::string page_text(const platform::shared_page& page, size_t offset, size_t s
     return std::string(page.bytes + offset, strnlen(page.bytes + offset, size));
 }
 
-std::string whole_file(FILE* f) {
+// The most of a run's captured output that is kept: a model that prints without end (a
+// diagnostic line per call over many iterations) must not fill the tool's memory, in a sweep
+// or a test of many points that end out of order.
+constexpr size_t max_captured_output = 1 << 20;
+
+// The file's text from its start, at most limit bytes, then a line that says how much more
+// there was.
+std::string file_text(FILE* f, size_t limit) {
     std::string text;
     if (f == nullptr) return text;
     std::rewind(f);
     char buf[8192];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    while (text.size() < limit &&
+           (n = std::fread(buf, 1, std::min(sizeof buf, limit - text.size()), f)) > 0)
         text.append(buf, n);
+    if (text.size() < limit) return text;
+    uint64_t more = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        more += n;
+    if (more > 0)
+        text += "\n[vartab: the model's output went on for " + std::to_string(more) +
+                " more bytes, left out here]\n";
     return text;
 }
 
@@ -87,9 +104,9 @@ run_outcome finish(const run_job& job, live_run& r, const platform::child_end& e
     a.marked = r.page.bytes[run_mark_offset] == run_done_mark;
     a.phase = page_text(r.page, run_phase_offset, run_page_size - run_phase_offset);
     a.last_call = page_text(r.page, 0, platform::trace_bytes);
-    a.result = whole_file(r.result.file);
+    a.result = file_text(r.result.file, SIZE_MAX);
     run_outcome o = outcome_of(job, a);
-    o.output = whole_file(r.output.file);
+    o.output = file_text(r.output.file, max_captured_output);
     o.seconds = static_cast<double>(now_ms() - r.started) / 1000.0;
     release(r);
     return o;

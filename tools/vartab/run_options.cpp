@@ -26,7 +26,7 @@ void add_settings(CLI::App* app, run_settings& s, bool& production, std::string&
     app->add_option("--timeout", s.timeout,
                     "end a run that has not ended after SECONDS, with every process it started")
         ->type_name("SECONDS")
-        ->check(CLI::Range(0.0, 1e7));
+        ->check(CLI::Range(0.0, max_timeout));
     app->add_option_function<std::vector<std::string>>(
            "--sweep",
            [&s](const std::vector<std::string>& texts) {

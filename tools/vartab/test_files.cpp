@@ -37,8 +37,10 @@ std::vector<std::string> case_files(const std::vector<std::string>& args) {
             std::sort(found.begin(), found.end());
             if (found.empty()) throw failure(arg + ": no block files (*.json) in this directory");
             files.insert(files.end(), found.begin(), found.end());
-        } else if (fs::exists(p, ec)) {
+        } else if (fs::is_regular_file(p, ec)) {
             files.push_back(arg);
+        } else if (fs::exists(p, ec)) {
+            throw failure(arg + ": is not a regular file");
         } else {
             throw failure(arg + ": No such file or directory");
         }

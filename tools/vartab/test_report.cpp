@@ -12,15 +12,19 @@ namespace vtool {
 
 namespace {
 
-// The case's directory as its class ("cases.heater" for cases/heater/hot.json) and its file
-// name as its name.
+// The case's directory as its class ("cases.heater" for cases/heater/hot.json and for
+// ./cases/heater/hot.json) and its file name as its name.
 std::pair<std::string, std::string> junit_names(const std::string& file) {
     const size_t slash = file.find_last_of("/\\");
     if (slash == std::string::npos) return {"vartab test", file};
-    std::string dir = file.substr(0, slash);
-    for (char& ch : dir)
-        if (ch == '/' || ch == '\\') ch = '.';
-    return {dir, file.substr(slash + 1)};
+    std::string dir;
+    for (size_t at = 0; at <= slash;) {
+        const size_t end = file.find_first_of("/\\", at);
+        const std::string part = file.substr(at, end - at);
+        if (!part.empty() && part != ".") dir += (dir.empty() ? "" : ".") + part;
+        at = end + 1;
+    }
+    return {dir.empty() ? "vartab test" : dir, file.substr(slash + 1)};
 }
 
 const char* verdict_word(test_case::verdict_t v) {

@@ -106,3 +106,13 @@ void endcrash(int64_t* block) {
     read_x();
     *(volatile int*)0 = 1;
 }
+
+/* Prints X mebibytes of lines: a model that talks without end. */
+void endchat(int64_t* block) {
+    (void)block;
+    static char line[1024];
+    memset(line, 'x', sizeof line - 1);
+    line[sizeof line - 1] = '\0';
+    for (long k = 0; k < (long)(read_x() * 1024); k++)
+        puts(line);
+}
