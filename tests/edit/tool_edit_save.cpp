@@ -271,6 +271,35 @@ TEST_F(Edit, AFailedSaveLeavesFileAndFormAsTheyWere) {
     EXPECT_TRUE(file_exists(path("gen/mixcf.f")));
 }
 
+// The source beside a TABLE file replaced by another file (a checkout, a build) is refused as
+// FILE is; loaded again from the dialog, the file there now is the one written from then on.
+TEST_F(Edit, ASourceReplacedBesideATableIsTakenAgainOnReload) {
+    copy_fixture("mixer.csv");
+    open("mixer.csv", {"--source", "mixcf.f"});
+    save_after_preview();
+    put("other.f", read_file(path("mixcf.f")));
+    std::filesystem::rename(path("other.f"), path("mixcf.f"));
+    cell(2, 4, "Output Only");
+    const json diff = ok("preview", json::object())["diff"];
+    EXPECT_EQ(diff["replaced"], "mixcf.f was replaced by a link or another file; save refused");
+    EXPECT_EQ(refused("save", {{"revision", diff["revision"]}, {"overwrite", true}}, 409),
+              "replaced");
+    ok("reload", json::object());
+    EXPECT_EQ(ok("preview", json::object())["diff"]["replaced"], "");
+    cell(2, 4, "Output Only");
+    save_after_preview();
+    // Replaced again, then removed: the form's changes are saved, and the source written anew.
+    put("other.f", "C another\n");
+    std::filesystem::rename(path("other.f"), path("mixcf.f"));
+    cell(2, 4, "Input Only");
+    std::filesystem::remove(path("mixcf.f"));
+    save_after_preview();
+    ASSERT_EQ(vartab({"new", "mixer.csv", "-o", "expected.f", "--name", "MIXCF"}).status, 0);
+    EXPECT_EQ(read_file(path("mixcf.f")), read_file(path("expected.f")));
+    EXPECT_NE(read_file(path("mixer.csv")).find("T,       Real,    Scalar,          0, Input Only"),
+              std::string::npos);
+}
+
 // A TABLE file is edited as such: its rows in the form, saved in its own separator and column
 // spacing with its comment lines and header kept; with --source the configuration function is
 // written beside it, the one `vartab new` writes for the rows.

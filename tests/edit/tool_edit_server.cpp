@@ -164,6 +164,7 @@ TEST_F(Edit, RefusesWhatItCannotOpen) {
         {"notes.md", "", "notes.md: not a configuration source"},
         {"notes.txt", "", "notes.txt: not opened: 1 line or field that the form cannot hold"},
         {"mixer.f", "mixcf.f", "--source mixcf.f: only a TABLE file"},
+        {"mixer.f", "", "--separator: only a TABLE file"},
         {"mixer.csv", "mixer.csv", "--source mixer.csv: names FILE itself"},
         {"mixer.csv", "./mixer.csv", "--source ./mixer.csv: names FILE itself"},
         {"d", "", "d: is a directory"},
@@ -175,6 +176,7 @@ TEST_F(Edit, RefusesWhatItCannotOpen) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"edit", c.file, "--no-browser"};
         if (!c.source.empty()) args.insert(args.end(), {"--source", c.source});
+        if (c.file == "mixer.f" && c.source.empty()) args.insert(args.end(), {"--separator", ";"});
         const process_result r = vartab(args);
         EXPECT_EQ(r.status, 2) << c.file;
         EXPECT_EQ(r.out, "") << c.file;

@@ -92,6 +92,9 @@ void open_session(session& s, const edit_options& options) {
         throw vtool::failure("--source " + *s.source_out +
                              ": only a TABLE file (.csv, .tsv, "
                              ".tab, .txt) is saved with a source beside it");
+    if (options.separator && s.kind != file_kind::table)
+        throw vtool::failure("--separator: only a TABLE file (.csv, .tsv, .tab, .txt) is read "
+                             "with a separator");
     // A link is followed here, once: the editor edits the file it points to, and only that.
     if (platform::identify(s.path).kind == platform::file_kind::link) {
         std::error_code ec;

@@ -12,6 +12,9 @@
 
 #include <sstream>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace vedit {
 
 using vtool::take_text;
@@ -24,14 +27,11 @@ constexpr size_t max_listed = 200;
 constexpr size_t max_diff_lines = 1000;
 
 // A short name for what a file holds, so that a save can tell whether FILE is still what the
-// author was shown: "absent", or the length and a 64-bit FNV-1a hash of the contents.
+// author was shown: "absent", or the length and the XXH3 hash of the contents (the hash the
+// library's tables use).
 std::string revision_of(const std::optional<std::string>& contents) {
     if (!contents) return "absent";
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : *contents) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
+    const uint64_t h = XXH3_64bits(contents->data(), contents->size());
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
     return std::to_string(contents->size()) + "-" + hex;
@@ -308,6 +308,9 @@ reply reload(session& s, const std::optional<view>& v) {
     }
     s.format = format;
     s.held.hold(s.path);
+    // The source beside a TABLE file is written from the form alone: the file at its path now
+    // is the one written from here on, as FILE is.
+    if (s.source_out) s.source_held.hold(*s.source_out);
     take_file_as_form(s, fresh, disk, refused);
     s.base_event = "loaded";
     reply r{200, json::object()};
