@@ -316,6 +316,19 @@ TEST_F(Run, TheModelsOutputNeverReachesTheReport) {
     }
 }
 
+// A file that is no library of this system: the loader's words, with the file's name where
+// the system's text has a place for it.
+TEST_F(Run, AFileThatIsNoLibraryIsToldWithTheLoadersWords) {
+    const std::string model = put(std::string("text") + platform::shared_library_suffix,
+                                  "not a library\n");
+    const process_result r = vartab({"run", model});
+    EXPECT_EQ(r.status, 2);
+    const std::string told = "vartab: cannot load the model " + model + ": ";
+    EXPECT_EQ(r.err.rfind(told, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('%'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(model, told.size()), std::string::npos) << r.err;
+}
+
 TEST_F(Run, AModelWhoseOwnLibraryIsMissingIsToldWithTheLoadersWords) {
     const process_result r =
         vartab({"run", ORCARUTL_NEEDS_HELPER_MODEL, "--config", "NHCFG", "--routine", "NHCFG"});
