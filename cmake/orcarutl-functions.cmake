@@ -37,8 +37,8 @@
 #   name, an element beyond an array whose length OPTIONS give (--components N, --set NAME=N),
 #   the routine of another kind or, in C, a wrong length fails the build with FILE:LINE:COLUMN:
 #   lines. OPTIONS go to `vartab lint` as they are (--strict, --no-io, ...). INCLUDE files are
-#   looked for in <target>'s include directories. The step runs again when a source or the
-#   configuration changes; `vartab lint` runs on the build machine as `vartab new` does above.
+#   looked for in <target>'s include directories. The step runs again when a source, a file it
+#   includes or the configuration changes (the lint writes the files it read as a DEPFILE); `vartab lint` runs on the build machine as `vartab new` does above.
 include(${CMAKE_CURRENT_LIST_DIR}/orcarutl-fortran.cmake)
 set(_ORCARUTL_CONFIGURATION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/orcarutl-configuration.cmake)
 
@@ -156,9 +156,10 @@ function(orcarutl_lint target)
   add_custom_command(OUTPUT ${stamp}
                      COMMAND ${tool} lint ${sources} --config ${config} ${OL_OPTIONS}
                              "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
-                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                             --stamp ${stamp}
                      DEPENDS ${sources} ${config} ${tool_target}
                              "$<TARGET_PROPERTY:${target},ORCARUTL_LINT_DEPENDS>"
+                     DEPFILE ${stamp}.d
                      COMMENT "Checking the by-name calls of ${target} against ${OL_CONFIG}"
                      COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${target}_lint DEPENDS ${stamp})

@@ -472,4 +472,25 @@ TEST_F(lint_command, WhatCannotBeReadEndsWithStatus2) {
               dir + "/calls.fi:1:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v);
 }
 
+// A build system reruns the lint when a file it read changes: a lint that passes writes the
+// stamp and its make rule, naming the included files and the configuration; one that fails
+// writes neither.
+TEST_F(lint_command, AStampNamesEveryFileTheLintRead) {
+    make_directory(path("my inc"));
+    put("my inc/calls.fi", "      IRC = USRUTL_GET_REAL_PARAM('V', IONE, X)\n");
+    put("i.f", model(form::fixed, "      INCLUDE 'calls.fi'\n"));
+    process_result r =
+        vartab({"lint", "i.f", "--config", "tank.csv", "-I", "my inc", "--stamp", "i.lint"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(file_exists(path("i.lint")));
+    EXPECT_EQ(read_file(path("i.lint.d")),
+              "i.lint: \\\n  i.f \\\n  my\\ inc/calls.fi \\\n  tank.csv\n");
+
+    put("my inc/calls.fi", "      IRC = USRUTL_GET_REAL_PARAM('VV', IONE, X)\n");
+    r = vartab({"lint", "i.f", "--config", "tank.csv", "-I", "my inc", "--stamp", "j.lint"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(file_exists(path("j.lint")));
+    EXPECT_FALSE(file_exists(path("j.lint.d")));
+}
+
 } // namespace

@@ -138,6 +138,8 @@ struct layout {
 struct source_scan;
 // The whole file; throws failure naming it when it cannot be read.
 std::string read_text_file(const std::string& path);
+// Writes the whole file, created or emptied first; throws failure naming it when it cannot.
+void write_text_file(const std::string& path, const std::string& text);
 // The source read as the compiler reads it (source_scan.h); throws failure when the file cannot
 // be read or holds no INTEGER FUNCTION with a DATA IVARIABLES statement.
 source_scan scan_source_file(const std::string& path);

@@ -6,6 +6,8 @@
 #include "tools/report/source_scan.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,13 @@ std::string read_text_file(const std::string& path) {
     text << in.rdbuf();
     if (in.bad()) throw failure(path + ": read error");
     return text.str();
+}
+
+void write_text_file(const std::string& path, const std::string& text) {
+    FILE* f = platform::open_file(path, "wb");
+    if (f == nullptr) throw failure(path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written) throw failure(path + ": cannot be written");
 }
 
 source_scan scan_source_file(const std::string& path) {

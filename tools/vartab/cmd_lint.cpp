@@ -127,6 +127,29 @@ void print_json(const vlint::lint_report& r, const lint_command& c, bool fails) 
     j.finish();
 }
 
+// A path as a make rule writes it: blanks, '#' and '$' escaped.
+std::string make_path(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == ' ' || c == '#') out += '\\';
+        if (c == '$') out += '$';
+        out += c;
+    }
+    return out;
+}
+
+// The stamp of a lint that passed, and the rule of the files it read (the sources, the files
+// they include, the configuration): a build system runs the lint again when one of them
+// changes, an INCLUDE file too.
+void write_stamp(const std::string& stamp, const vlint::lint_report& r, const std::string& config) {
+    std::string rule = make_path(stamp) + ":";
+    for (const std::string& f : r.files)
+        rule += " \\\n  " + make_path(f);
+    rule += " \\\n  " + make_path(config) + "\n";
+    write_text_file(stamp + ".d", rule);
+    write_text_file(stamp, "");
+}
+
 } // namespace
 
 int run_lint(const lint_command& c, const layout_options& options) {
@@ -148,7 +171,9 @@ int run_lint(const lint_command& c, const layout_options& options) {
     else
         print_text(r, c, fails);
     if (r.unreadable > 0) return exit_trouble;
-    return fails ? exit_findings : exit_ok;
+    if (fails) return exit_findings;
+    if (!c.stamp.empty()) write_stamp(c.stamp, r, c.config);
+    return exit_ok;
 }
 
 } // namespace vtool

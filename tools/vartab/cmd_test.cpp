@@ -6,13 +6,9 @@
 #include "tools/report/texts.h"
 #include "tools/vartab/commands.h"
 #include "tools/vartab/run_jobs.h"
-#include "platform/paths.h"
 #include "tools/vartab/test_cases.h"
 
 #include <chrono>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -94,13 +90,6 @@ void print_summary(const std::vector<test_case>& cases, double seconds) {
     std::cout << " in " << fixed_text(seconds, 2) << " s\n";
 }
 
-void save(const std::string& file, const std::string& text) {
-    FILE* f = platform::open_file(file, "wb");
-    if (f == nullptr) throw failure(file + ": " + std::strerror(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !written) throw failure(file + ": cannot be written");
-}
-
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -169,7 +158,7 @@ int run_tests(const test_options& o) {
     if (!o.junit.empty()) {
         std::ostringstream xml;
         write_junit(xml, cases, seconds);
-        save(o.junit, xml.str());
+        write_text_file(o.junit, xml.str());
     }
     for (const test_case& c : cases)
         if (c.verdict != test_case::pass) return exit_findings;

@@ -53,6 +53,7 @@ struct lint_command {
     int fixed_line_length = 72;
     std::vector<std::string> include_dirs;
     std::vector<int32_t> given; // dimension codes whose count was given
+    std::string stamp;          // written when the lint passes, with STAMP.d beside it
 };
 int run_lint(const lint_command& command, const layout_options& options);
 

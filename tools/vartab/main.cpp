@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
                      "directory searched for INCLUDE files (repeatable)")
         ->type_name("DIR")
         ->allow_extra_args(false);
+    lint->add_option("--stamp", lint_command.stamp,
+                     "for build systems: when the lint passes, write FILE, and FILE.d, a make "
+                     "rule that FILE depends on every file the lint read")
+        ->type_name("FILE");
 
     vtool::run_options run_options;
     CLI::App* run = vtool::add_run_command(app, run_options);

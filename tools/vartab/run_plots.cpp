@@ -1,11 +1,8 @@
 // What the plots of `vartab run` show: the values of the report (sweep_plot: after the last
 // call at each point; calls_plot: after each call), with the texts the CSV prints.
-#include "platform/paths.h"
 #include "tools/vartab/run_sweep.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <sstream>
 
 namespace vtool {
@@ -140,11 +137,7 @@ plot_data calls_plot(const run_report& h, const std::vector<std::string>& y) {
 void save_plot(const std::string& file, const plot_data& plot) {
     std::ostringstream svg;
     write_svg(svg, plot);
-    const std::string text = svg.str();
-    FILE* f = platform::open_file(file, "wb");
-    if (f == nullptr) throw failure(file + ": " + std::strerror(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !written) throw failure(file + ": cannot be written");
+    write_text_file(file, svg.str());
 }
 
 } // namespace vtool
