@@ -141,6 +141,16 @@ int64_t write_real(const char* name, int64_t element, double v) {
     return USRUTL_SET_REAL_PARAM(name, &element, &v, static_cast<int64_t>(strlen(name)));
 }
 
+// The same with the name's length known, as a Fortran caller passes it (a constant of the
+// call), for the spread figures: their baselines take their indices ready-made too.
+int64_t read_real(const std::string& name, int64_t element, double* v) {
+    return USRUTL_GET_REAL_PARAM(name.data(), &element, v, static_cast<int64_t>(name.size()));
+}
+
+int64_t write_real(const std::string& name, int64_t element, double v) {
+    return USRUTL_SET_REAL_PARAM(name.data(), &element, &v, static_cast<int64_t>(name.size()));
+}
+
 int64_t write_count(int64_t n) {
     int64_t zero = 0;
     return USRUTL_SET_INT_PARAM("N", &zero, &n, 1);
@@ -298,7 +308,7 @@ void BM_Steady(benchmark::State& state) {
         per = 64;
         for (auto _ : state)
             for (const std::string& s : spread) {
-                benchmark::DoNotOptimize(read_real(s.c_str(), 0, &v));
+                benchmark::DoNotOptimize(read_real(s, 0, &v));
                 benchmark::DoNotOptimize(v);
             }
         break;
@@ -307,7 +317,7 @@ void BM_Steady(benchmark::State& state) {
         for (auto _ : state)
             for (const std::string& s : spread) {
                 w += 1.0;
-                benchmark::DoNotOptimize(write_real(s.c_str(), 0, w));
+                benchmark::DoNotOptimize(write_real(s, 0, w));
             }
         break;
     case indexed_reads:

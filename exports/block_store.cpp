@@ -11,12 +11,6 @@
 
 namespace {
 
-// Plex word of element i of the block array whose count is descriptor word w (its base is the
-// word after), or null.
-int64_t* element_word(int w, int64_t i) {
-    return usrutl_block_element(usrutl_descriptor(w), usrutl_descriptor(w + 1), i);
-}
-
 // The text as ceil(len/4) Hollerith words in the host's packing, blanks after its end.
 void build_words(const char* text, int64_t len, int64_t* words) {
     int64_t code = USRUTL_QUERY_PACKING, block = 0;
@@ -90,11 +84,12 @@ extern "C" void block_value_store(int32_t table_id, int32_t kind, int32_t slot, 
 
 extern "C" void block_clear_value(int32_t kind, int64_t element) {
     if (kind == USRUTL_KIND_INTEGER) {
-        if (int64_t* w = element_word(USRUTL_INT_COUNT_WORD, element)) *w = usrutl_sentinel();
+        if (int64_t* w = usrutl_block_word(USRUTL_INT_COUNT_WORD, element)) *w = usrutl_sentinel();
     } else if (kind == USRUTL_KIND_REAL) {
-        if (int64_t* w = element_word(USRUTL_REAL_COUNT_WORD, element)) memcpy(w, &DMS_RGLOB[0], 8);
+        if (int64_t* w = usrutl_block_word(USRUTL_REAL_COUNT_WORD, element))
+            memcpy(w, &DMS_RGLOB[0], 8);
     } else if (kind == USRUTL_KIND_CHAR) {
-        if (int64_t* w = element_word(USRUTL_STRING_COUNT_WORD, element)) {
+        if (int64_t* w = usrutl_block_word(USRUTL_STRING_COUNT_WORD, element)) {
             if (usrutl_names_area(*w)) {
                 int64_t handle = *w;
                 DMS_ATFREE(&handle);

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "exports/diag.h"
+#include "exports/table_registry.h"
 #include "exports/work_words.h"
 #include "vartab/vartab.h"
 
@@ -17,8 +18,10 @@
 
 /* The current block's table (descriptor word 10), or 0 when the word names no live table (the
  * sentinel, 0, -1, or any value that USRUTL_SETCONFIG did not answer or USRUTL_DELCONFIG has
- * released). */
-vartab_handle usrutl_current_table(void);
+ * released): whatever the word holds, only a live table is ever dereferenced. */
+inline vartab_handle usrutl_current_table(void) {
+    return usrutl_table_of(usrutl_descriptor(USRUTL_TABLE_WORD));
+}
 /* Copies a character argument up to its length or a first NUL, blanks kept, into a
  * NUL-terminated text of at most USRUTL_MAX_NAME characters; false (buffer untouched) when the
  * argument is longer or its length is negative. */
@@ -96,6 +99,28 @@ inline int usrutl_count_word(int32_t kind) {
 /* Whether a 1-based index lies within the current block's array of that kind. */
 inline bool usrutl_index_in_block(int32_t kind, int64_t index) {
     return index >= 1 && index <= usrutl_descriptor(usrutl_count_word(kind));
+}
+
+/* The flat road of a reader (vartab_flat_slot): the common call answered from the table's
+ * index, in front of the general road (usrutl_named_index and the indexed routine), which
+ * answers every other call exactly as it would without it. Answers the 1-based index of the
+ * variable, of the reader's kind and within the block's array (kind -1: any kind and any
+ * index, for USRUTL_GETVAR); or USRUTL_FLAT_MISSING when no variable bears the name (the
+ * sentinel, and nothing else happens); or USRUTL_FLAT_GENERAL for the general road. */
+#define USRUTL_FLAT_GENERAL 0
+#define USRUTL_FLAT_MISSING (-1)
+[[gnu::always_inline]] inline int64_t usrutl_flat_index(const char* name, int64_t name_len,
+                                                        const int64_t* element, int32_t kind) {
+    if (!usrutl_flat_road) return USRUTL_FLAT_GENERAL;
+    const vartab_handle table = usrutl_current_table();
+    size_t n = 0;
+    if (table == 0 || !usrutl_argument_length(name, name_len, &n)) return USRUTL_FLAT_GENERAL;
+    const vartab_flat_answer a = vartab_flat_slot(table, name, n, usrutl_element_number(element));
+    if (a.outcome == VARTAB_FLAT_MISSING) return USRUTL_FLAT_MISSING;
+    if (a.outcome < 0 || (kind >= 0 && a.outcome != kind)) return USRUTL_FLAT_GENERAL;
+    const int64_t index = static_cast<int64_t>(a.slot) + 1;
+    if (kind >= 0 && !usrutl_index_in_block(kind, index)) return USRUTL_FLAT_GENERAL;
+    return index;
 }
 
 #endif

@@ -2,14 +2,7 @@
 #include <string.h>
 
 #include "exports/by_name.h"
-#include "exports/table_registry.h"
 #include "exports/work_words.h"
-
-vartab_handle usrutl_current_table(void) {
-    // Whatever the word holds (the sentinel, 0, -1, a released or a made-up value), only a
-    // live table is ever dereferenced.
-    return usrutl_table_of(usrutl_descriptor(USRUTL_TABLE_WORD));
-}
 
 bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out) {
     size_t n = 0;

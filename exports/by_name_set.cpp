@@ -5,6 +5,7 @@
 // which the block cannot hold: the routine answers the sentinel.
 #include <string.h>
 
+#include "exports/block_store.h"
 #include "exports/by_name.h"
 #include "exports/string_area.h"
 #include "exports/work_words.h"
@@ -84,6 +85,41 @@ int64_t refuse(const usrutl_diag_named_call& call, int32_t status) {
     return status == USRUTL_DIAG_OK ? 0 : usrutl_sentinel();
 }
 
+// The flat road of USRUTL_SET_REAL_PARAM (vartab_flat_set_real), in front of set_named, which
+// answers every other call exactly as it would without it. When the value store in force is
+// block_value_store, the set's one push is made here directly, as block_value_store and
+// USRUTL_SETREAL make it: the slot's element of the block's real array takes the value's bits.
+// 1 when the set succeeded and the block holds the variable; USRUTL_FLAT_MISSING for the
+// sentinel (no variable of that name, or one beyond the block's array); USRUTL_FLAT_GENERAL.
+[[gnu::always_inline]] inline int32_t set_real_flat(const char* name, int64_t name_len,
+                                                    const int64_t* element, const double* v) {
+    if (!usrutl_flat_road) return USRUTL_FLAT_GENERAL;
+    const vartab_handle table = usrutl_current_table();
+    size_t n = 0;
+    if (table == 0 || !usrutl_argument_length(name, name_len, &n)) return USRUTL_FLAT_GENERAL;
+    const vartab_flat_answer a =
+        vartab_flat_set_real(table, name, n, usrutl_element_number(element), v, block_value_store);
+    if (a.outcome == VARTAB_FLAT_MISSING) return USRUTL_FLAT_MISSING;
+    if (a.outcome != VARTAB_FLAT_OWED && a.outcome != VARTAB_FLAT_PUSHED)
+        return USRUTL_FLAT_GENERAL;
+    const int64_t index = static_cast<int64_t>(a.slot) + 1;
+    if (!usrutl_index_in_block(VARTAB_TYPE_REAL, index)) return USRUTL_FLAT_MISSING;
+    if (a.outcome == VARTAB_FLAT_OWED) {
+        if (int64_t* w = usrutl_plex_word(usrutl_descriptor(USRUTL_REAL_BASE_WORD), index - 1))
+            memcpy(w, v, sizeof *v);
+    }
+    return 1;
+}
+
+// The general road of the setter of Reals, a function of their own, so that the flat
+// road pays for none of it.
+[[gnu::noinline]] int64_t set_real(const char* name, int64_t* element, const double* v,
+                                   int64_t name_len) {
+    const usrutl_diag_named_call call = {"USRUTL_SET_REAL_PARAM", name, name_len, element,
+                                         VARTAB_TYPE_REAL};
+    return set_named(call, v);
+}
+
 } // namespace
 
 extern "C" {
@@ -91,10 +127,10 @@ extern "C" {
 ORCARUTL_API int64_t USRUTL_SET_REAL_PARAM(const char* name, int64_t* element, double* value,
                                            int64_t name_len) {
     USRUTL_DIAG_NAMED_CALL("USRUTL_SET_REAL_PARAM", usrutl_sentinel());
-    const usrutl_diag_named_call call = {"USRUTL_SET_REAL_PARAM", name, name_len, element,
-                                         VARTAB_TYPE_REAL};
     const double v = *value;
-    return set_named(call, &v);
+    const int32_t flat = set_real_flat(name, name_len, element, &v);
+    if (flat == USRUTL_FLAT_GENERAL) return set_real(name, element, &v, name_len);
+    return flat == USRUTL_FLAT_MISSING ? usrutl_sentinel() : 0;
 }
 
 // The table's Integers are 32-bit: a value outside that range is refused, never cut, and

@@ -74,6 +74,14 @@ inline void usrutl_diag_index(const char*, int64_t, int64_t) {}
 
 #endif
 
+/* Whether the by-name routines take their flat road (by_name.h): the production build does; the
+ * diagnostic build answers every call by the general road, whose outcomes its lines report. */
+#if defined(ORCARUTL_DIAGNOSTIC)
+constexpr bool usrutl_flat_road = false;
+#else
+constexpr bool usrutl_flat_road = true;
+#endif
+
 /* Opens an exported routine; the arguments after the name are what it answers when its call
  * overlaps another (none for a subroutine). */
 #define USRUTL_DIAG_CALL(routine, ...)                                                             \

@@ -1,12 +1,11 @@
-// The registry of live tables: an array of slots on the general-purpose heap, each holding the
-// registry handle it answers to and its table, with the free slots on a list through the array.
+// The registry of live tables (table_registry.h), its slots on the general-purpose heap.
 #include "exports/table_registry.h"
 
 #include <stdlib.h>
 
 namespace {
 
-constexpr int slot_bits = 24;
+constexpr int slot_bits = USRUTL_REGISTRY_SLOT_BITS;
 constexpr uint64_t slot_mask = (uint64_t{1} << slot_bits) - 1;
 // Serials fill the 39 bits above the slot, so the handle stays positive: a process making a
 // table every microsecond (registration takes far longer) would run out after six days.
@@ -14,20 +13,8 @@ constexpr uint64_t last_serial = (uint64_t{1} << (63 - slot_bits)) - 1;
 constexpr uint32_t first_capacity = 64;
 constexpr uint32_t no_slot = UINT32_MAX;
 
-struct slot {
-    int64_t handle;      // 0 while the slot is free
-    vartab_handle table; // the table; for a free slot, the next free slot (no_slot: none)
-};
-
-struct registry {
-    slot* slots;
-    uint32_t capacity;
-    uint32_t used;      // slots ever handed out; those beyond are fresh
-    uint32_t free_head; // the free slot to serve next (no_slot: none)
-    uint64_t serial;    // the last serial handed out
-};
-
-registry live = {nullptr, 0, 0, no_slot, 0};
+using slot = usrutl_registry_slot;
+usrutl_registry& live = usrutl_live_tables;
 
 // A slot to hold a new table: a released one first (its memory stays warm), else a fresh one,
 // doubling the array when all are used; no_slot when the heap refuses or the slots run out.
@@ -50,11 +37,7 @@ uint32_t take_slot() {
 
 } // namespace
 
-vartab_handle usrutl_table_of(int64_t handle) {
-    const uint64_t s = static_cast<uint64_t>(handle) & slot_mask;
-    if (handle <= 0 || s >= live.used || live.slots[s].handle != handle) return 0;
-    return live.slots[s].table;
-}
+usrutl_registry usrutl_live_tables = {nullptr, 0, 0, no_slot, 0};
 
 int64_t usrutl_table_register(vartab_handle table, int64_t avoid) {
     if (table == 0) return 0;

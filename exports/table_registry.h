@@ -18,8 +18,32 @@
 
 #include "vartab/vartab.h"
 
+/* The registry itself (table_registry.cpp): an array of slots, each holding the registry handle
+ * it answers to (0 while free) and its table (for a free slot, the next free slot), with the free
+ * slots on a list through the array. Declared here so that every exported call looks its table
+ * up inline. */
+#define USRUTL_REGISTRY_SLOT_BITS 24
+typedef struct usrutl_registry_slot {
+    int64_t handle;
+    vartab_handle table;
+} usrutl_registry_slot;
+typedef struct usrutl_registry {
+    usrutl_registry_slot* slots;
+    uint32_t capacity;
+    uint32_t used;      /* slots ever handed out; those beyond are fresh */
+    uint32_t free_head; /* the free slot to serve next (UINT32_MAX: none) */
+    uint64_t serial;    /* the last serial handed out */
+} usrutl_registry;
+extern usrutl_registry usrutl_live_tables;
+
 /* The table a registry handle names, or 0 when it names no live table. */
-vartab_handle usrutl_table_of(int64_t handle);
+inline vartab_handle usrutl_table_of(int64_t handle) {
+    const uint64_t s =
+        static_cast<uint64_t>(handle) & ((uint64_t{1} << USRUTL_REGISTRY_SLOT_BITS) - 1);
+    if (handle <= 0 || s >= usrutl_live_tables.used || usrutl_live_tables.slots[s].handle != handle)
+        return 0;
+    return usrutl_live_tables.slots[s].table;
+}
 /* Records a live table and answers its new registry handle; 0 (nothing recorded) when the
  * registry cannot grow. avoid is a value the handle must not take (the host's sentinel). */
 int64_t usrutl_table_register(vartab_handle table, int64_t avoid);

@@ -34,9 +34,22 @@ inline bool usrutl_names_area(int64_t handle) {
 
 /* Plex word (base + offset), or null when that word number is below 1 or cannot be formed.
  * The plex's upper end is the host's; words the host names are taken as inside it. */
-int64_t* usrutl_plex_word(int64_t base, int64_t offset);
+inline int64_t* usrutl_plex_word(int64_t base, int64_t offset) {
+    int64_t word = 0;
+    if (__builtin_add_overflow(base, offset, &word) || word < 1) return nullptr;
+    return &DMS_PLEX[word - 1];
+}
 /* Element index of a block array of count elements at plex base base, or null when the index
  * lies outside 1..count (a negative count holds no element) or the word is outside the plex. */
-int64_t* usrutl_block_element(int64_t count, int64_t base, int64_t index);
+inline int64_t* usrutl_block_element(int64_t count, int64_t base, int64_t index) {
+    if (index < 1 || index > count) return nullptr;
+    return usrutl_plex_word(base, index - 1);
+}
+/* Element index of the current block's array whose count is descriptor word count_word (its
+ * plex base is the word after), or null as usrutl_block_element. */
+inline int64_t* usrutl_block_word(int count_word, int64_t index) {
+    return usrutl_block_element(usrutl_descriptor(count_word), usrutl_descriptor(count_word + 1),
+                                index);
+}
 
 #endif

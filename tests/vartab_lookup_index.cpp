@@ -6,6 +6,7 @@
 #include "tests/support/vartab_suite.h"
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
+#include "vartab/messages.h"
 
 #include <algorithm>
 #include <climits>
@@ -227,7 +228,7 @@ struct session {
         const int32_t* el = elements(&count, &ref);
         const std::string head = at + nm + ref;
         const bool one = pick(2) == 0;
-        int32_t what = pick(22);
+        int32_t what = pick(24);
         // Value references end the build state until a new root: in the flat family most of
         // them become sets, so that Integer sets meet trees as the rows build them.
         if (flat && (what == 3 || what == 4 || what == 18) && pick(10) != 0) what = 6;
@@ -370,6 +371,48 @@ struct session {
             note("set n " + head + " " + std::to_string(kind) + " " + value_text(v, kind) + ": " +
                  message(
                      vartab_set_kind_by_name_n_one_based(table, name_here, n, el, count, kind, v)));
+            break;
+        }
+        case 22:
+        case 23: {
+            // The flat road of the exported routines, and the general road for what it leaves,
+            // as they take it: one element number, the name in place. A set's value store is
+            // owed to the caller when it names the store in force, as the recorder does.
+            size_t n = 0;
+            const char* name_here = in_place(nm, &n);
+            const int32_t number = el != nullptr && count > 0 ? el[0] : 0;
+            const std::string at_one = at + nm + "[" + std::to_string(number) + "]";
+            if (what == 22) {
+                const vartab_flat_answer a = vartab_flat_slot(table, name_here, n, number);
+                int32_t pos = -7, kind = -7;
+                const char* m = nullptr;
+                if (a.outcome == VARTAB_FLAT_GENERAL)
+                    m = vartab_slot_by_name_n_one_based(table, name_here, n, &number, 1, &pos,
+                                                        &kind);
+                else if (a.outcome == VARTAB_FLAT_MISSING)
+                    m = vartab_message(VARTAB_MSG_VARIABLE_NOT_FOUND);
+                else
+                    kind = a.outcome, pos = a.slot;
+                note("flat slot " + at_one + ": " + message(m) +
+                     (m ? "" : " " + std::to_string(kind) + ":" + std::to_string(pos)));
+                break;
+            }
+            const double d = static_cast<double>(pick(4)) / 2;
+            const bool owed = pick(2) == 0;
+            vartab_value_store_fn own = owed ? hook_recorder::store_function() : nullptr;
+            const vartab_flat_answer a = vartab_flat_set_real(table, name_here, n, number, &d, own);
+            const char* m = nullptr;
+            int32_t pos = -1;
+            if (a.outcome == VARTAB_FLAT_GENERAL) {
+                m = vartab_set_kind_by_name_n_at_one_based(table, name_here, n, &number, 1, R, &d,
+                                                           &pos);
+            } else if (a.outcome == VARTAB_FLAT_MISSING) {
+                m = vartab_message(VARTAB_MSG_NAME_NOT_FOUND);
+            } else {
+                EXPECT_EQ(a.outcome, owed ? VARTAB_FLAT_OWED : VARTAB_FLAT_PUSHED);
+                if (a.outcome == VARTAB_FLAT_OWED) own(table_of(table)->table_id, R, a.slot, &d);
+            }
+            note("flat set " + at_one + " " + value_text(&d, R) + ": " + message(m));
             break;
         }
         default: {

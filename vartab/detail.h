@@ -16,6 +16,8 @@
 
 #include <stddef.h>
 
+#include <cstring>
+
 namespace vartab_detail {
 
 // ---- records from handles (hooks.cpp)
@@ -135,7 +137,16 @@ bool replace_leaf_text(vartab_handle leaf, const char* text, int32_t has_value);
 // Whether two values of a kind are the same: integers as numbers, doubles bit for bit (a NaN
 // that keeps its bits is unchanged, a NaN that becomes a number or -0 that becomes +0 is a
 // change), texts by handle. Every decision of what reaches the host rests on this.
-bool same_value(int32_t kind, const vartab_value& a, const vartab_value& b);
+inline bool same_value(int32_t kind, const vartab_value& a, const vartab_value& b) {
+    switch (kind) {
+    case VARTAB_TYPE_INTEGER:
+        return a.i32 == b.i32;
+    case VARTAB_TYPE_REAL: // bit for bit: a NaN that stays that NaN, and -0 against +0
+        return std::memcmp(&a.real, &b.real, sizeof(double)) == 0;
+    default:
+        return a.text == b.text;
+    }
+}
 
 // vartab_free_tree for callers that know the table and take note of the change themselves;
 // answers the number of nodes it released.

@@ -53,7 +53,28 @@ int32_t text_block_size(vartab_handle text);
 // same kind and the same value by same_value, detail.h). Equal: changed 0. Otherwise changed 1
 // and the slot takes the leaf's has_value and, when it has one, its kind and value. Answers
 // changed.
-int32_t refresh_slot(const var_node* leaf, value_slot* s);
+// The same for a leaf of that kind, has_value and value. Inline: every synchronisation runs it
+// once per leaf, and a set once (then with what it stored, its constants folded).
+inline int32_t refresh_slot_from(value_slot* s, int32_t kind, int32_t has_value,
+                                 const vartab_value& value) {
+    const bool equal =
+        has_value ? s->has_value == 1 && s->kind == kind && same_value(kind, value, s->value)
+                  : !s->has_value;
+    if (equal) {
+        s->changed = 0;
+        return 0;
+    }
+    s->changed = 1;
+    s->has_value = has_value;
+    if (has_value) {
+        s->kind = kind;
+        s->value = value;
+    }
+    return 1;
+}
+inline int32_t refresh_slot(const var_node* leaf, value_slot* s) {
+    return refresh_slot_from(s, leaf->u.leaf.kind, leaf->u.leaf.has_value, leaf->u.leaf.value);
+}
 
 // Puts a size query in force unconditionally (null: the default) and answers the one before.
 vartab_size_query_fn replace_size_query(vartab_size_query_fn query);

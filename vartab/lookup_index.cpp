@@ -1,47 +1,12 @@
 // Querying a table's name index (lookup_index.h): names to nodes, the steps of a walk down by
 // names, the road of the exported routines, and what an Integer set asks.
-#include "vartab/lookup_index.h"
-#include "vartab/lookup_index_records.h"
-#include "vartab/lookup_internal.h"
+#include "vartab/lookup_quick.h"
 
 #include <cstring>
 
 using namespace vartab_detail;
 
 namespace {
-
-// Handles to records: the deref hook in force, or (the default hooks) the handle itself, decided
-// once per call on the road of the exported routines.
-struct hook_deref {
-    void* operator()(vartab_handle h) const { return h ? hooks_in_force.deref(h) : nullptr; }
-};
-struct address_deref {
-    void* operator()(vartab_handle h) const { return reinterpret_cast<void*>(h); }
-};
-
-// The names' entry of a name, or null. Inline: every by-name read and write runs it once.
-template <class Deref>
-inline const name_slot* find_name(const lookup_index* ix, const name_probe& p, Deref d) {
-    if (p.n > static_cast<size_t>(ix->max_name)) return nullptr; // longer than every name
-    const name_slot* t = names_of(ix);
-    const uint32_t is_long = p.n > static_cast<size_t>(short_name) ? name_long : 0;
-    const uint32_t wanted = name_occupied | is_long;
-    for (uint32_t i = place_of(p.hash, ix->name_cap);; i = next_place(i, ix->name_cap)) {
-        const name_slot& s = t[i];
-        if (s.key != p.key || (s.info & (name_occupied | name_long)) != wanted) {
-            if (!(s.info & name_occupied)) return nullptr;
-            continue;
-        }
-        if (!is_long) return &s;
-        const var_node* node = static_cast<const var_node*>(d(node_of_ref(ix, s.ref)));
-        const char* own = static_cast<const char*>(d(node->name));
-        if (own != nullptr && std::memcmp(own, p.name, p.n) == 0 && own[p.n] == '\0') return &s;
-    }
-}
-
-inline const name_slot* find_name(const lookup_index* ix, const name_probe& p) {
-    return find_name(ix, p, hook_deref{});
-}
 
 inline int32_t slot_of_ref(uint32_t ref) {
     return ref_class(ref) == ref_other ? -1 : ref_position(ref);
@@ -167,12 +132,8 @@ inline bool quick_leaf(Deref d, vartab_handle table, const char* name, size_t n,
     q->missing = false;
     q->probed = false;
     const var_table* t = static_cast<const var_table*>(d(table));
-    if (t == nullptr || t->root == 0 || !indexed_mode()) return false;
-    lookup_index* ix = static_cast<lookup_index*>(d(t->index));
-    if (ix == nullptr || ix->built_at != t->shape_gen || ix->root != t->root || !ix->positions_ok)
-        return false;
-    const var_node* root = static_cast<const var_node*>(d(t->root));
-    if (root->u.st.n_leaves != t->root_stamp) return false; // marked: the general path notes it
+    lookup_index* ix = quick_index(d, t);
+    if (ix == nullptr) return false; // stale or marked: the general road takes note
     const name_probe p = probe_by_seed(name, n, ix->seed);
     const name_slot* e = find_name(ix, p, d);
     if (e == nullptr) {
@@ -183,39 +144,13 @@ inline bool quick_leaf(Deref d, vartab_handle table, const char* name, size_t n,
     q->probe = p;
     q->probed = true;
     if (ix->digit_names && all_digits(name, n)) return false; // an element may come first
+    const quick_hit h = entry_leaf(ix, e, numbers, count);
+    if (h.kind < 0) return false;
     q->t = t;
     q->ix = ix;
-    const uint32_t cls = ref_class(e->ref);
-    if (e->info & name_direct) {
-        if (cls != ref_other) { // a value leaf
-            q->kind = static_cast<int32_t>(cls);
-            q->slot = ref_position(e->ref);
-            q->leaf = with_leaf ? leaves_of(ix, q->kind)[q->slot] : 0;
-            return true;
-        }
-        // An array of leaves of one kind: the element the first number selects.
-        if (!(e->info & name_array) || numbers == nullptr || count < 1) return false;
-        const array_record* a = &arrays_of(ix)[e->info & name_array_mask];
-        if (a->kind < 0) return false;
-        int64_t k = static_cast<int64_t>(numbers[0]) - 1;
-        if (k < 0) k = 0;
-        if (k >= a->count) return false;
-        q->kind = a->kind;
-        q->slot = a->first[a->kind] + static_cast<int32_t>(k);
-        q->leaf = with_leaf ? leaves_of(ix, a->kind)[q->slot] : 0;
-        return true;
-    }
-    if (!(e->info & name_stride) || numbers == nullptr || count < 1) return false;
-    // A member of the first element of a Struct array whose elements are alike: the same member
-    // of element k lies k strides of its kind further on.
-    const array_record* a = &arrays_of(ix)[e->info & name_array_mask];
-    if (!a->alike) return false;
-    int64_t k = static_cast<int64_t>(numbers[0]) - 1;
-    if (k < 0) k = 0;
-    if (k >= a->count) return false;
-    q->kind = static_cast<int32_t>(cls);
-    q->slot = ref_position(e->ref) + static_cast<int32_t>(k) * a->stride[cls];
-    q->leaf = with_leaf ? leaves_of(ix, q->kind)[q->slot] : 0;
+    q->kind = h.kind;
+    q->slot = h.slot;
+    q->leaf = with_leaf ? leaves_of(ix, h.kind)[h.slot] : 0;
     return true;
 }
 

@@ -112,7 +112,7 @@ inline vartab_handle node_of_ref(const lookup_index* ix, uint32_t ref) {
 
 // A name's probe by a seed: a short name's key is its bytes, hashed by the seed; a longer
 // name's key is its hash.
-inline name_probe probe_by_seed(const char* s, size_t n, uint64_t seed) {
+[[gnu::always_inline]] inline name_probe probe_by_seed(const char* s, size_t n, uint64_t seed) {
     if (n <= static_cast<size_t>(short_name)) {
         const uint64_t key = short_name_key(s, n);
         return name_probe{s, n, mix_key(key ^ seed), key};

@@ -7,8 +7,7 @@
 // walk after setting one leaf would find every other slot equal, clear every other changed
 // flag, and push that one slot if it differs: the same is done here directly. Reals compare bit
 // for bit (same_value), so a NaN that stays a NaN is as unchanged as any other value.
-#include "vartab/lookup_index.h"
-#include "vartab/lookup_internal.h"
+#include "vartab/lookup_quick.h"
 
 using namespace vartab_detail;
 
@@ -79,39 +78,17 @@ void settle_withheld_sync(vartab_handle table) {
     ix->synced_values = t->value_gen;
 }
 
-// The push itself, once the table's state allows it (t and ix dereferenced, n the leaf). With
-// deliver, the slot goes to the host even when it held the leaf's value already (a set's own
-// delivery, lookup_set.cpp): one value store either way. Inline: a set by name runs it once per
-// call.
+// The push of one set slot (lookup_quick.h), t and ix dereferenced, n the leaf. With deliver,
+// the slot goes to the host even when it held the leaf's value already (a set's own delivery,
+// lookup_set.cpp): one value store either way.
 static inline bool push_one(const var_table* t, lookup_index* ix, const var_node* n, int32_t j,
                             bool deliver) {
-    if (!ix->sync_clean || ix->synced_shape != t->shape_gen || ix->synced_values != t->value_gen ||
-        leaves_exposed(t))
-        return false;
     const int32_t k = n->u.leaf.kind;
-    if (!is_value_kind(k)) return false;
-    if (j < 0 || t->slots[k] == 0 || j >= t->slot_counts[k]) return false;
-
-    // The walk would find every slot but this one equal: their flags go to 0.
-    value_slot* own = slots_of(t->slots[k]);
-    for (int32_t d = 0; d < ix->n_dirty; ++d) {
-        const dirty_run r = ix->dirty[d];
-        if (t->slots[r.kind] == 0) continue;
-        value_slot* flags = r.kind == k ? own : slots_of(t->slots[r.kind]);
-        const int32_t to = r.to < t->slot_counts[r.kind] ? r.to : t->slot_counts[r.kind];
-        for (int32_t i = r.from; i < to; ++i)
-            flags[i].changed = 0;
+    if (!push_allowed(t, ix, k, j)) return false;
+    if (push_refresh(each_deref{}, t, ix, k, j, n->u.leaf.has_value, n->u.leaf.value, deliver)) {
+        const value_slot* s = slots_of(t->slots[k]) + j;
+        hooks_in_force.value_store(t->table_id, k, j, slot_value(each_deref{}, s, k));
     }
-    ix->n_dirty = 0;
-    value_slot* s = own + j;
-    if (refresh_slot(n, s)) {
-        ix->dirty[ix->n_dirty++] = dirty_run{k, j, j + 1};
-    } else if (!deliver) {
-        return true;
-    }
-    const void* v = nullptr;
-    if (s->has_value) v = k == VARTAB_TYPE_CHAR ? deref(s->value.text) : &s->value;
-    hooks_in_force.value_store(t->table_id, k, j, v);
     return true;
 }
 

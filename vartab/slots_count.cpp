@@ -89,41 +89,6 @@ void count_leaf(const var_node* leaf, var_node* parent, const slot_arrays* a, sl
 
 namespace vartab_detail {
 
-bool same_value(int32_t kind, const vartab_value& a, const vartab_value& b) {
-    switch (kind) {
-    case VARTAB_TYPE_INTEGER:
-        return a.i32 == b.i32;
-    case VARTAB_TYPE_REAL: // bit for bit: a NaN that stays that NaN, and -0 against +0
-        return std::memcmp(&a.real, &b.real, sizeof(double)) == 0;
-    default:
-        return a.text == b.text;
-    }
-}
-
-static int32_t leaf_equals_slot(const var_node* leaf, const value_slot* s) {
-    if (!leaf->u.leaf.has_value && !s->has_value) return 1;
-    if (!leaf->u.leaf.has_value || s->has_value != 1 || s->kind != leaf->u.leaf.kind) return 0;
-    return same_value(leaf->u.leaf.kind, leaf->u.leaf.value, s->value);
-}
-
-int32_t refresh_slot(const var_node* leaf, value_slot* s) {
-    if (leaf_equals_slot(leaf, s)) {
-        s->changed = 0;
-        return 0;
-    }
-    s->changed = 1;
-    s->has_value = leaf->u.leaf.has_value;
-    if (leaf->u.leaf.has_value) {
-        s->kind = leaf->u.leaf.kind;
-        s->value = leaf->u.leaf.value;
-    }
-    return 1;
-}
-
-} // namespace vartab_detail
-
-namespace vartab_detail {
-
 void count_slots_grown(vartab_handle node, vartab_handle table, slot_work* work,
                        const int32_t* grown) {
     var_node* top = node_of(node);

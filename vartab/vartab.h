@@ -454,6 +454,40 @@ const char* vartab_set_kind_by_name_n_at_one_based(vartab_handle table, const ch
                                                    const int32_t* elements, int32_t count,
                                                    int32_t kind, const void* value,
                                                    int32_t* position);
+/* The flat road of the exported by-name routines: a name of n characters read where it lies and
+ * one element number counted from 1, answered from the table's name index alone, with no walk,
+ * no copy and no allocation, when the index is fresh and designates a value leaf directly (the
+ * variable itself, an element of an array of values, or a member of an element of a Struct
+ * array whose elements are alike, in range). VARTAB_FLAT_GENERAL, with nothing changed and no
+ * hook called, in every other case: the operation it stands for then gives its answer exactly as
+ * it would have without it. VARTAB_FLAT_MISSING when the operation would answer that no
+ * variable bears the name. */
+enum {
+    VARTAB_FLAT_GENERAL = -2,
+    VARTAB_FLAT_MISSING = -1, /* "Variable not found" (a set: "Name not found") */
+    VARTAB_FLAT_PUSHED = 3,   /* a set done, its slot handed to the value store hook */
+    VARTAB_FLAT_OWED = 4 /* a set done but for the one value store call, which is the caller's */
+};
+/* What the flat road answers: an outcome, and the variable's slot when it has one (returned in
+ * one register). */
+typedef struct vartab_flat_answer {
+    int32_t outcome;
+    int32_t slot;
+} vartab_flat_answer;
+/* vartab_slot_by_name_n_one_based of that reference: the outcome is the kind (0..2) of the
+ * variable, with its slot; or VARTAB_FLAT_MISSING, or VARTAB_FLAT_GENERAL. */
+vartab_flat_answer vartab_flat_slot(vartab_handle table, const char* name, size_t n,
+                                    int32_t element);
+/* vartab_set_kind_by_name_n_at_one_based of a Real for that reference, when the variable is a
+ * Real and the table's last synchronisation lets its one slot be pushed alone: the value goes
+ * into the leaf and the slot, and the slot is handed to the value store hook, the one call of
+ * the set (VARTAB_FLAT_PUSHED). When the hook in force is own_store, that call is left to the
+ * caller, who owes exactly own_store(table id, VARTAB_TYPE_REAL, slot, value)
+ * (VARTAB_FLAT_OWED): so a caller that knows what its own hook does may do it directly.
+ * VARTAB_FLAT_MISSING ("Name not found") or VARTAB_FLAT_GENERAL otherwise. */
+vartab_flat_answer vartab_flat_set_real(vartab_handle table, const char* name, size_t n,
+                                        int32_t element, const double* value,
+                                        vartab_value_store_fn own_store);
 /* A reference into the tree to a leaf's value (null when it has none) and its kind; valid until
  * the tree next changes. */
 const char* vartab_value_by_name(vartab_handle table, const char* name, const int32_t* elements,
