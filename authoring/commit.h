@@ -19,7 +19,8 @@ extern "C" {
 /* The answers of vartab_commit. */
 enum {
     VARTAB_COMMITTED = 0,
-    VARTAB_NOT_COMMITTED = 1, /* no edited table, or its form fails its check: nothing changed */
+    VARTAB_NOT_COMMITTED = 1, /* no edited table, its form fails its check, or the tree it would
+                                 give passes a limit of a table: nothing changed */
     VARTAB_COMMIT_INCOMPLETE = -1 /* committed, but the tree or slots could not be built whole */
 };
 
@@ -33,11 +34,15 @@ enum {
  *   still match, and synchronised, which tells the host what changed;
  * - with live equal to edited, the table's tree is rebuilt from its rows in place, as
  *   vartab_refresh does.
+ * The tree is counted before any of this changes a table: one that would pass a limit of a table
+ * (VARTAB_MAX_ELEMENTS, the process's element budget, the depth limit) is not committed, and
+ * both tables stay as they were (the edited one still the caller's).
  * The caller learns why a form fails from vartab_check_form. */
 int32_t vartab_commit(vartab_handle live, vartab_handle edited);
 /* Builds the whole tree again from the rows (reusing matching nodes, no initial values) and
  * synchronises the slots; a table without a tree gets a new root first. Answers 0, or -1 for no
- * table or a build that an allocation failure left incomplete. */
+ * table, a build that an allocation failure left incomplete, or a tree past a limit of a table
+ * (refused before anything changed). */
 int32_t vartab_refresh(vartab_handle table);
 /* vartab_rebuild (no initial values) when the table's form passes its check; otherwise the tree
  * and slots stay as they were. Answers 0 when rebuilt, 1 when the form fails or there is no

@@ -39,16 +39,27 @@ extern "C" int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf
     var_node* n = node_of(leaf);
     if (n == nullptr || !n->is_value) return -1;
     switch (n->u.leaf.kind) {
-    case VARTAB_TYPE_INTEGER:
+    case VARTAB_TYPE_INTEGER: {
+        const int32_t old_value = n->u.leaf.value.i32, old_has = n->u.leaf.has_value;
         n->u.leaf.value.i32 = 0;
         if (value != nullptr) std::memcpy(&n->u.leaf.value.i32, value, sizeof(int32_t));
         n->u.leaf.has_value = value != nullptr ? 1 : 0;
-        // Arrays dimensioned by this integer follow its new value.
-        if (vartab_build_tree(table, n->parent, nullptr) != 0) {
-            vartab_sync_slots(table); // push what the partial build gives; the answer says -1
-            return -1;
+        // Arrays dimensioned by this integer follow its new value; a count past a limit is
+        // refused before the tree changes, and the leaf gets its old value back.
+        counted_build b;
+        b.start = n->parent;
+        const int32_t built = build_counted(table, &b);
+        if (built == VARTAB_BUILD_REFUSED && b.untouched) {
+            var_node* w = node_of(leaf);
+            w->u.leaf.value.i32 = old_value;
+            w->u.leaf.has_value = old_has;
+        }
+        if (built != 0) {
+            vartab_sync_slots(table); // push what a partial build gives
+            return built == VARTAB_BUILD_REFUSED ? built : -1;
         }
         break;
+    }
     case VARTAB_TYPE_REAL:
         n->u.leaf.value.real = 0.0;
         if (value != nullptr) std::memcpy(&n->u.leaf.value.real, value, sizeof(double));
@@ -73,8 +84,9 @@ extern "C" const char* vartab_io_set_value(vartab_handle table, int32_t row, con
                                            int32_t selector) {
     const vartab_handle leaf = vartab_io_node(table, row, selector);
     if (leaf == 0) return vartab_message(VARTAB_MSG_INVALID_ROW_OR_VALUE);
-    if (vartab_set_node_value(table, leaf, value) != 0)
-        return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
+    const int32_t set = vartab_set_node_value(table, leaf, value);
+    if (set == VARTAB_BUILD_REFUSED) return vartab_message(VARTAB_MSG_TOO_MANY_ELEMENTS);
+    if (set != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
     return nullptr;
 }
 

@@ -36,17 +36,20 @@ const char* vartab_io_kind(vartab_handle table, int32_t row, int32_t* kind, int3
 const char* vartab_io_value(vartab_handle table, int32_t row, const void** value, int32_t selector);
 /* Sets the leaf's value (int32_t, double or NUL-terminated text by its kind) or, with a null
  * value, clears it; pushes what changed to the host. "Invalid row number or value." when there
- * is no leaf at the row, "Out of memory" when a text cannot be copied (nothing changes) or
- * memory ran out while the tree or the slots followed the value (the value is set; the next
+ * is no leaf at the row, "Too many elements" when an Integer's arrays would pass a limit of a
+ * table (vartab_set_node_value), "Out of memory" when a text cannot be copied (nothing changes)
+ * or memory ran out while the tree or the slots followed the value (the value is set; the next
  * synchronisation completes the rest). */
 const char* vartab_io_set_value(vartab_handle table, int32_t row, const void* value,
                                 int32_t selector);
 
 /* Sets or clears (null value) the value of a leaf in hand, then synchronises the table's slots.
- * An Integer also rebuilds the tree under the leaf's parent, so arrays it dimensions follow.
- * A cleared text is an empty text that the leaf owns, with no value. Answers 0, or -1 when
- * nothing was changed (no table, no value leaf or one of a kind without slots, a text that
- * cannot be copied) or when memory ran out while the tree or the slots followed the value. */
+ * An Integer also rebuilds the tree under the leaf's parent, so arrays it dimensions follow;
+ * when they would pass a limit of a table the rebuild is refused before it changes anything,
+ * the Integer keeps its old value and the answer is VARTAB_BUILD_REFUSED. A cleared text is an
+ * empty text that the leaf owns, with no value. Answers 0, or -1 when nothing was changed (no
+ * table, no value leaf or one of a kind without slots, a text that cannot be copied) or when
+ * memory ran out while the tree or the slots followed the value. */
 int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf, const void* value);
 /* The same for the leaf that owns slot n of a kind; does nothing when there is no such leaf. */
 void vartab_slot_set_value(vartab_handle table, int32_t kind, int32_t n, const void* value);

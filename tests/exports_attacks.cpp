@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/memory.h"
 #include "tests/support/config_function.h"
 #include "tests/support/environment.h"
 #include "tests/support/standin_fixture.h"
@@ -41,7 +42,7 @@ class Attacks : public StandinTest {
         config_define(r, 0, packing());
         int64_t zero = 0, block = 5, address = config_function_address(), version = 0;
         ints.resize(ints.size() + 64, 0);
-        std::vector<double> reals(64, 0.25);
+        std::vector<double> reals(32768, 0.25); // more than any table here holds
         table = USRUTL_SETCONFIG(&zero, &block, &address, &version, ints.data(), reals.data());
         USRUTL_CUSRUTL[USRUTL_TABLE_WORD - 1] = table;
         return table;
@@ -332,6 +333,73 @@ const attack attacks[] = {
          USRUTL_DELCONFIG(&first);
          EXPECT_GT(a->registered(multiplying), 0); // a's table
          USRUTL_DELCONFIG(&second);
+     }},
+    {"an Integer set whose counts multiply past the cap is refused for a few MB, the table kept",
+     [](Attacks* a) {
+         // Each case: rows, initial Integers, the Integer set, a value past the cap, one that
+         // fits, and where Y lies before and after that one. Before its rebuild was counted
+         // first, such a set built up to the cap (some 10^7 nodes, a GB) before it was refused.
+         struct multiplying_set {
+             const char* what;
+             std::vector<config_row> rows;
+             std::vector<int64_t> ints;
+             const char* name;
+             int64_t huge, fits, y_before, y_after;
+         };
+         const multiplying_set cases[] = {
+             {"K2 counts the X of each S(K1): 100 x 10^6",
+              {{"K1", 0, -1, 0, 1}, {"K2", 0, -1, 0, 1}, {"S", 3, 0, 0, 1}, {"X", 1, 1, 1, 1},
+               {"Y", 1, -1, 0, 2}},
+              {100, 1}, "K2", 1000000, 3, 101, 301},
+             {"K counts S beside it, Structs of three plain Reals: 4 x 3 x 10^6",
+              {{"K", 0, -1, 0, 1}, {"S", 3, 0, 0, 1}, {"R1", 1, -1, 1, 1}, {"R2", 1, -1, 1, 1},
+               {"R3", 1, -1, 1, 1}, {"Y", 1, -1, 0, 2}},
+              {2}, "K", 3000000, 4, 7, 13},
+             {"K counts S, each an X over the host's 10^4 components",
+              {{"K", 0, -1, 0, 1}, {"S", 3, 0, 0, 1}, {"X", 1, -2, 1, 1}, {"Y", 1, -1, 0, 2}},
+              {2}, "K", 10000, 3, 20001, 30001},
+         };
+         DMS_NCOMP[0] = 10000;
+         for (const multiplying_set& c : cases) {
+             SCOPED_TRACE(c.what);
+             ASSERT_GT(a->registered(c.rows, c.ints), 0);
+             const int64_t at = static_cast<int64_t>(c.ints.size()); // the Integer set
+             const int64_t held = Attacks::element(5, at);
+             const bool measured = platform::restart_resident_peak();
+             const int64_t peak = platform::peak_resident_bytes();
+             EXPECT_EQ(Attacks::set_int(c.name, c.huge), Attacks::sentinel());
+             if (measured) {
+                 EXPECT_LT(platform::peak_resident_bytes() - peak, int64_t{16} << 20);
+             }
+             EXPECT_EQ(Attacks::element(5, at), held);     // nothing reached the block...
+             EXPECT_EQ(Attacks::getvar("Y"), c.y_before); // ...and the old value, the old shape
+             EXPECT_EQ(Attacks::set_int(c.name, c.fits), 0);
+             EXPECT_EQ(Attacks::getvar("Y"), c.y_after);
+             USRUTL_DELCONFIG(&a->table);
+         }
+         DMS_NCOMP[0] = 4;
+     }},
+    {"an Integer set that would pass the process's budget is refused; its own tree is released",
+     [](Attacks* a) {
+         // K2 counts the X of each S(K1), K1 = 100: a table of 5 + 100 x (K2 + 2) nodes.
+         const std::vector<config_row> multiplying = {{"K1", 0, -1, 0, 1},
+                                                      {"K2", 0, -1, 0, 1},
+                                                      {"S", 3, 0, 0, 1},
+                                                      {"X", 1, 1, 1, 1},
+                                                      {"Y", 1, -1, 0, 2}};
+         const scoped_environment budget(VARTAB_ELEMENT_BUDGET_VARIABLE, "11000");
+         int64_t other = a->registered(multiplying, {100, 40}); // 4,205 nodes
+         ASSERT_GT(other, 0);
+         ASSERT_GT(a->registered(multiplying, {100, 60}), 0); // 6,205 more
+         // 70: 7,205 nodes in place of its 6,205, which is room enough alone (the tree it
+         // replaces counts as released), but not beside the other table's 4,205.
+         EXPECT_EQ(Attacks::set_int("K2", 70), Attacks::sentinel());
+         EXPECT_EQ(Attacks::getvar("Y"), 6001);
+         USRUTL_DELCONFIG(&other);
+         EXPECT_EQ(Attacks::set_int("K2", 70), 0);
+         EXPECT_EQ(Attacks::getvar("Y"), 7001);
+         EXPECT_EQ(Attacks::set_int("K2", 120), Attacks::sentinel()); // 12,205 alone
+         EXPECT_EQ(Attacks::getvar("Y"), 7001);
      }},
     // ---- Values and names that aim at the table's work: writes of NaNs and signed zeros,
     // names that flood one bucket of the name index. (Their cases go here.)

@@ -32,6 +32,10 @@ TEST_F(cli, UsageErrorsExitTwoOnStandardErrorOnly) {
         {"show", "a.f", "--bogus"},
         {"diff", "a.f"},
         {"show", "a.f", "--components", "many"},
+        // NaN passes every comparison of a range: it must not pass as no time limit.
+        {"run", "m.so", "--timeout", "nan"},
+        {"test", "a.json", "--timeout", "-nan"},
+        {"run", "m.so", "--timeout", "inf"},
     };
     for (const auto& args : cases) {
         const process_result r = vartab(args);

@@ -60,6 +60,17 @@ TEST_F(Sweep, TheHeatersFeedTemperatureOverTwentyOnePoints) {
     EXPECT_LT(r.err.find("FEED_T = 300.00"), r.err.find("FEED_T = 305.00")) << r.err;
 }
 
+// A range wider than the largest double still gives its ends and finite points between them.
+TEST_F(Sweep, ARangeBeyondTheLargestDoubleHasFinitePoints) {
+    const process_result r = heater({"--sweep", "FEED_T=1.5e308:-1.5e308:5", "--csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto rows = csv(r.out);
+    ASSERT_EQ(rows.size(), 6u) << r.out;
+    const double expected[] = {1.5e308, 0.75e308, 0, -0.75e308, -1.5e308};
+    for (size_t p = 1; p <= 5; p++)
+        EXPECT_EQ(std::strtod(rows[p][1].c_str(), nullptr), expected[p - 1]) << rows[p][1];
+}
+
 TEST_F(Sweep, TwoSweepsMakeAGridTheFirstVaryingSlowest) {
     const process_result r =
         heater({"--sweep", "FEED_T=300,350", "--sweep", "FEED_F=0.5,1", "--json", "-j", "2"});

@@ -160,6 +160,25 @@ inline const void* leaf_value_ref(const var_node* n) {
     return &n->u.leaf.value;
 }
 
+// ---- builds counted first (tree_counted.cpp)
+
+// vartab_build_tree, with what the roads that build need besides: the build's nodes are
+// counted first, without making any, and past VARTAB_MAX_ELEMENTS or the process's element
+// budget the build is refused before anything changes: the answer is VARTAB_BUILD_REFUSED with
+// untouched set (so is -1 when the count's work memory cannot be had). Otherwise between, when
+// given, runs (false: no build, the answer -1), then the build, which hears the host's answers
+// to the count's questions replayed (the host hears each question once, in the build's order).
+struct counted_build {
+    vartab_handle start = 0; // the node the build starts from (0: the root)
+    value_cursor* cursor = nullptr;
+    bool fresh = false;         // counted as a build that reuses no node: between releases the tree
+    vartab_handle released = 0; // a tree the caller releases once the build has succeeded
+    bool (*between)(void* context) = nullptr;
+    void* context = nullptr;
+    bool untouched = false; // out: the answer came before anything was built or changed
+};
+int32_t build_counted(vartab_handle table, counted_build* b);
+
 // ---- notices that keep a table's derived state true (lookup_state.cpp; the states they move
 // between are listed at the head of lookup_index.h)
 

@@ -89,48 +89,55 @@ int32_t fill_leaf(vartab_handle node, const char* name, int32_t dim_code, int32_
 
 // What a build from the root does to arrays that one Integer row dimensions, when nothing else
 // in the tree would change (their elements record no count and ask the host nothing):
-// arrays[i], the node of the row at positions[i] (in row order), gets count elements and has
-// them made again as a build makes them; the table's shape moves on and its build state is as
-// such a build leaves it. nodes: the nodes of the tree now, the budget's start. Answers as
-// vartab_build_tree: 0, -1 (memory; the arrays before it are done, the one that failed keeps
-// what it had made) or VARTAB_BUILD_REFUSED.
+// arrays[i], the node of the row at positions[i] (in row order), now of old_counts[i] elements,
+// gets count elements and has them made again as a build makes them; the table's shape moves on
+// and its build state is as such a build leaves it. nodes: the nodes of the tree now. The new
+// elements are counted first (precount_array): past VARTAB_MAX_ELEMENTS or the process's budget
+// the answer is VARTAB_BUILD_REFUSED with *untouched true and nothing changed. Otherwise answers
+// as vartab_build_tree: 0, -1 (memory; the arrays before it are done, the one that failed keeps
+// what it had made) or VARTAB_BUILD_REFUSED (the build's own limits).
 int32_t resize_counted_arrays(vartab_handle table, const vartab_handle* arrays,
-                              const int32_t* positions, int32_t n, int32_t count, int64_t nodes);
+                              const int32_t* positions, const int32_t* old_counts, int32_t n,
+                              int32_t count, int64_t nodes, bool* untouched);
 
 struct row_positions;
-// vartab_build_tree of the whole tree (start 0), whose nodes may pass the process's budget by
-// allowance: the nodes of a tree that the caller releases once the build has succeeded. ids, when
-// given, are the row positions of the table's rows for the build to use and release.
-int32_t build_whole_tree(vartab_handle table, value_cursor* cursor, int64_t allowance,
-                         row_positions* ids);
+struct host_tape;
 
-// The host's answers that a count of a new tree had, the first one for each code
-// (tree_precount.cpp).
-struct host_memo {
-    struct entry {
-        int32_t code;
-        int32_t count; // the answer, below 0 taken as 0
-        bool served;   // the build has had it
-    };
-    int_map index; // code -> entry
-    entry* entries = nullptr;
-    int32_t n = 0, cap = 0;
+// Where a build starts, as its count found it (tree_counted.cpp hands it to the build).
+constexpr int32_t unknown_start_row = -2;
+struct build_start {
+    int32_t own = unknown_start_row; // the row of the start node (start_row_of), when known
+    int64_t nodes = -1;              // the nodes of the table's tree, when counted
+    row_positions* ids = nullptr;    // the rows' positions, for the build to use and release
+    int64_t allowance = 0;           // the nodes by which the build may pass the process's budget:
+                                     // a tree the caller releases once the build has succeeded
 };
-// The nodes, the root included, that a build of the whole tree under a new root would make with
-// the cursor's initial values (vartab_build_tree from the root), counted without making any;
-// the count stops as soon as it would pass limit. Answers the count, VARTAB_BUILD_REFUSED when
-// it would pass limit or meets a row too deep, or -1 when work memory ran out (no count). The
-// memo gets the host's answers, ids the row positions it looked up (row_positions_of the
-// table); the caller releases both.
-int64_t precount_tree(vartab_handle table, const value_cursor* cursor, int64_t limit,
-                      host_memo* memo, row_positions* ids);
-void host_memo_release(host_memo* memo);
-// The whole build of vartab_rebuild: the new tree counted first and refused, before a node of
-// it is made, when it would pass VARTAB_MAX_ELEMENTS or the process's budget (old: the tree it
-// replaces), then built under the new root, the host's first answers replayed from the count.
-// Answers as vartab_build_tree (-1 also when the count's work memory cannot be had); nothing is
-// built when it answers VARTAB_BUILD_REFUSED or -1 before building.
-int32_t count_and_build_tree(vartab_handle table, value_cursor* cursor, vartab_handle old);
+// The row a build from the node (not the root, not an element) takes for it: the row found down
+// its way from the root, else the first row of its name if it still fits the node; -1: none
+// (the build leaves the node as it is).
+int32_t start_row_of(vartab_handle table, vartab_handle node);
+// The build of vartab_build_tree alone, without its count: what the count is checked against,
+// and what build_counted runs once the count has let it.
+int32_t build_tree_only(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                        const build_start& from);
+
+// The nodes of the subtree that a build leaves under node, its own included (node 0: the whole
+// tree, the root included), counted without making any (tree_precount.cpp): node is the start
+// of vartab_build_tree (no element), own its row (start_row_of, 0 or more); fresh counts the
+// build as one that reuses no node. The count stops as soon as it would pass limit. Answers the
+// count, VARTAB_BUILD_REFUSED (past limit, or a row too deep), -1 (work memory ran out) or
+// count_lost: no count (a host answer it could not know, the table changed by a host's
+// answer, searches past their bound), when the build decides alone. The host's answers are
+// recorded on tape in the order the build will ask them; ids are the row positions looked up.
+constexpr int64_t count_lost = -3;
+int64_t precount_build(vartab_handle table, vartab_handle node, int32_t own, bool fresh,
+                       const value_cursor* cursor, int64_t limit, host_tape* tape,
+                       row_positions* ids);
+// The same for the array node of the row at pos given n elements, as resize_counted_arrays
+// gives them, for arrays whose elements hold no Integer that any row counts by and ask the host
+// nothing: the array's node and its elements with their members.
+int64_t precount_array(vartab_handle table, int32_t pos, int32_t n, vartab_handle array,
+                       int64_t limit);
 
 // vartab_count_slots without any note in the table's derived state (the synchronisation's own).
 void count_slots_below(vartab_handle node, vartab_handle table, slot_work* work);

@@ -63,9 +63,10 @@ int32_t push_after_set(vartab_handle table, vartab_handle leaf, int32_t j, const
 // is pushed as the synchronisation would; *result is 0 or -1 (memory). When a host answer
 // differs from its array's count, the rebuild runs after all (with the answers replayed):
 // *rebuilt is then true, the leaf may have been rebuilt, and *result may also be
-// VARTAB_BUILD_REFUSED. False, with nothing done, when the set must rebuild.
+// VARTAB_BUILD_REFUSED, with *untouched true when the count refused it before anything but the
+// leaf's value changed. False, with nothing done, when the set must rebuild.
 bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_t j, int32_t v,
-                                 int32_t* result, bool* rebuilt);
+                                 int32_t* result, bool* rebuilt, bool* untouched);
 
 } // namespace vartab_detail
 

@@ -64,8 +64,11 @@ found_node integer_again(vartab_handle table, const set_ref& ref) {
 
 // Stores an Integer and lets the arrays it dimensions follow. When that would pass a limit of
 // the tree, the Integer gets its old value back and the tree its old shape, and the answer says
-// so. Memory that runs out on the way leaves the value set, and the answer says so: the tree or
-// the host's copy may then lag behind until the next synchronisation completes them.
+// so: the rebuild is counted first and refused before it changes anything, so undoing it costs
+// nothing (only a build that passes a limit on its own, with a host that answers otherwise than
+// its count heard, is built again with the old value). Memory that runs out on the way leaves
+// the value set, and the answer says so: the tree or the host's copy may then lag behind until
+// the next synchronisation completes them.
 const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const set_ref& ref,
                         const void* value) {
     int32_t v = 0;
@@ -75,7 +78,8 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
     const int32_t old_has = n->u.leaf.has_value;
     int32_t built = 0;
     bool rebuilt = false;
-    if (set_integer_without_rebuild(table, h, j, v, &built, &rebuilt)) {
+    bool untouched = false;
+    if (set_integer_without_rebuild(table, h, j, v, &built, &rebuilt, &untouched)) {
         if (!rebuilt) { // the leaf is the one the value went into, its slot j
             if (built != 0) return vartab_message(VARTAB_MSG_OUT_OF_MEMORY);
             deliver(table, h, j);
@@ -91,7 +95,10 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
         n = node_of(h);
         n->u.leaf.value.i32 = v;
         n->u.leaf.has_value = 1;
-        built = vartab_build_tree(table, n->parent, nullptr);
+        counted_build b;
+        b.start = n->parent;
+        built = build_counted(table, &b);
+        untouched = b.untouched;
     }
     if (built == VARTAB_BUILD_REFUSED) {
         const vartab_handle again = integer_again(table, ref).node;
@@ -99,7 +106,7 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
             n = node_of(again);
             n->u.leaf.value.i32 = old_value;
             n->u.leaf.has_value = old_has;
-            vartab_build_tree(table, n->parent, nullptr);
+            if (!untouched) vartab_build_tree(table, n->parent, nullptr);
         }
         vartab_sync_slots(table);
         return vartab_message(VARTAB_MSG_TOO_MANY_ELEMENTS);

@@ -11,6 +11,7 @@
 // plain members, under a way of Structs that are no arrays, changes nothing in that rebuild but
 // those arrays, and leaves the tree as a build from the root would: then only they are
 // rebuilt, and the synchronisation runs as on the plain road.
+#include "vartab/host_answers.h"
 #include "vartab/lookup_index.h"
 #include "vartab/lookup_internal.h"
 
@@ -21,24 +22,7 @@ namespace {
 // The most host questions one set asks before its rebuild; a parent with more host-counted
 // arrays below it takes the plain road.
 constexpr int32_t max_asked = 64;
-
-// The answers one set has had from the host, which its rebuild replays. It lives on the set's
-// stack; the size query that the rebuild puts in force (a hook takes no context) finds it
-// through the thread's pointer, which is null while no rebuild replays on the thread.
-struct replay_state {
-    int32_t codes[max_asked];
-    int32_t answers[max_asked];
-    int32_t n, used;
-    vartab_size_query_fn host;
-};
-thread_local replay_state* replaying = nullptr;
-
-int32_t replaying_query(int32_t table_id, int32_t code) {
-    replay_state* r = replaying;
-    if (r->used < r->n && r->codes[r->used] == code) return r->answers[r->used++];
-    r->used = r->n; // a question asked otherwise than before: the host answers from now
-    return r->host(table_id, code);
-}
+static_assert(max_asked <= host_tape::local_entries, "a set's questions fit its tape's own room");
 
 // The most arrays one Integer may dimension for its set to rebuild only them.
 constexpr int32_t max_dependents = 16;
@@ -142,14 +126,15 @@ bool find_dependents(vartab_handle table, vartab_handle leaf, dependents* d) {
 }
 
 // The rebuild of the plain road, with the answers the host already gave replayed.
-int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf, replay_state* replay) {
-    replay->used = 0;
-    replay->host = vartab_hooks()->size_query;
-    replaying = replay;
-    replace_size_query(replaying_query);
-    const int32_t built = vartab_build_tree(table, node_of(leaf)->parent, nullptr);
-    replace_size_query(replay->host);
-    replaying = nullptr;
+int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf, const host_tape* asked,
+                          bool* untouched) {
+    tape_replay replay;
+    replay_begin(&replay, asked);
+    counted_build b;
+    b.start = node_of(leaf)->parent;
+    const int32_t built = build_counted(table, &b);
+    replay_end(&replay);
+    *untouched = b.untouched;
     if (built == VARTAB_BUILD_REFUSED) return built; // the caller undoes it, as the plain road
     const int32_t synced = vartab_sync_slots(table);
     return built == 0 && synced == 0 ? 0 : -1;
@@ -160,10 +145,11 @@ int32_t rebuild_replaying(vartab_handle table, vartab_handle leaf, replay_state*
 namespace vartab_detail {
 
 bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_t j, int32_t v,
-                                 int32_t* result, bool* rebuilt) {
+                                 int32_t* result, bool* rebuilt, bool* untouched) {
     *rebuilt = false;
+    *untouched = false;
     // A set that a replayed rebuild's host answer makes takes the plain road.
-    if (!indexed_mode() || replaying != nullptr) return false;
+    if (!indexed_mode() || host_answers_replayed()) return false;
     acknowledge_marks(table);
     if (!tree_as_built(table)) return false;
     const var_table* t = table_of(table);
@@ -206,17 +192,15 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
     w->u.leaf.has_value = 1;
     const int32_t table_id = t->table_id;
     const uint64_t shape = t->shape_gen;
-    replay_state replay;
-    replay.n = 0;
+    host_tape asked;
     bool same = true;
     for (int32_t i = first; i < end && same; ++i) {
         // Re-read: the host's answer may have come through code that moved the blocks.
         ix = static_cast<const lookup_index*>(deref(table_of(table)->index));
         const vartab_handle array = index_host_array(ix, i);
         const int32_t code = node_of(array)->dim_code;
-        const int32_t answer = vartab_hooks()->size_query(table_id, code);
-        replay.codes[replay.n] = code;
-        replay.answers[replay.n++] = answer;
+        int32_t answer = 0;
+        tape_ask(&asked, table_id, code, &answer); // within its own room: always asked
         t = table_of(table);
         ix = static_cast<const lookup_index*>(deref(t->index));
         if (t->shape_gen != shape || !index_fresh(ix, t)) { // the host's answer came with changes
@@ -228,10 +212,12 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
         if (count != (have < 0 ? 0 : have)) same = false;
     }
     if (!same) {
-        *result = rebuild_replaying(table, leaf, &replay);
+        *result = rebuild_replaying(table, leaf, &asked, untouched);
         *rebuilt = true;
+        tape_release(&asked);
         return true;
     }
+    tape_release(&asked);
     if (d.n > 0) {
         // The arrays of the new count alone are rebuilt; then the synchronisation of the plain
         // road.
@@ -239,8 +225,8 @@ bool set_integer_without_rebuild(vartab_handle table, vartab_handle leaf, int32_
         const uint64_t fresh_at = table_of(table)->shape_gen;
         const int64_t nodes =
             static_cast<const lookup_index*>(deref(table_of(table)->index))->n_nodes;
-        const int32_t built =
-            resize_counted_arrays(table, d.arrays, d.positions, d.n, count, nodes);
+        const int32_t built = resize_counted_arrays(table, d.arrays, d.positions, old_counts,
+                                                    d.n, count, nodes, untouched);
         if (built == VARTAB_BUILD_REFUSED) {
             *result = built; // the caller undoes it, as the plain road
             return true;

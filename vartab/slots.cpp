@@ -166,7 +166,13 @@ int32_t vartab_rebuild(vartab_handle table, value_cursor* cursor) {
     table_of(table)->root = root;
     table_shape_changed(table);
     note_counted(table); // the new root's counters are the table's own
-    const int32_t built = count_and_build_tree(table, cursor, old);
+    // Counted first and refused before a node of it is made; the budget is read anew for every
+    // tree built from a new root.
+    read_element_budget();
+    counted_build b;
+    b.cursor = cursor;
+    b.released = old;
+    const int32_t built = build_counted(table, &b);
     if (built != 0) {
         // The old tree and slots stay as they were, untouched.
         var_table* tw = table_of(table);

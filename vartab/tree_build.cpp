@@ -31,10 +31,11 @@ struct build_ctx {
     int32_t refused;
 };
 
+// nodes: the nodes of the table's tree, when the caller counted them already (else -1).
 build_ctx ctx_of(vartab_handle table, int32_t* count_table, value_cursor* cursor,
-                 int64_t allowance) {
+                 int64_t allowance, int64_t nodes = -1) {
     const var_table* t = table_of(table);
-    const int64_t nodes = t != nullptr ? vartab_node_count(t->root) : 0;
+    if (nodes < 0) nodes = t != nullptr ? vartab_node_count(t->root) : 0;
     return build_ctx{table, count_table, cursor, row_positions_of(table), nodes, allowance, 0};
 }
 
@@ -65,9 +66,7 @@ vartab_handle build_variable(build_ctx* c, vartab_handle row, vartab_handle pare
                              vartab_handle existing, int32_t row_position);
 int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int32_t p);
 int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
-                   int64_t allowance, row_positions* ids, int32_t* refused);
-int32_t build_whole_tree_from(vartab_handle table, vartab_handle start, value_cursor* cursor,
-                              int64_t allowance, row_positions* ids);
+                   const build_start& from, int32_t* refused);
 
 // Count tables up to this many rows live on the stack; larger ones on the work heap.
 constexpr int32_t stack_count_entries = 128;
@@ -233,25 +232,32 @@ int32_t row_of_node(vartab_handle table, vartab_handle node) {
 
 } // namespace
 
+namespace vartab_detail {
+
+int32_t start_row_of(vartab_handle table, vartab_handle node) {
+    // The row found down its way from the root, else (rows edited since the tree was built)
+    // the first row of its name, if it still fits the node.
+    const int32_t own = row_of_node(table, node);
+    if (own >= 0) return own;
+    const char* name = static_cast<const char*>(deref(node_of(node)->name));
+    const var_table* t = table_of(table);
+    for (int32_t pos = 0; name != nullptr && pos < t->row_count; ++pos) {
+        const var_row* r = row_of(row_at(t, pos));
+        if (std::strcmp(name_of_row(r).text, name) != 0) continue;
+        return node_fits_row(node_of(node), r) ? pos : -1;
+    }
+    return -1;
+}
+
 // Every build changes links, values and shapes: the table's shape generation moves on entry and
 // again on the way out, so that nothing indexed in between (a host's size query may look a name
 // up) is taken for the result. Only a complete build from the root leaves the tree as the rows
 // build it.
-extern "C" {
-
-int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor) {
-    return build_whole_tree_from(table, start, cursor, 0, nullptr);
-}
-
-} // extern "C"
-
-namespace {
-
-int32_t build_whole_tree_from(vartab_handle table, vartab_handle start, value_cursor* cursor,
-                              int64_t allowance, row_positions* ids) {
+int32_t build_tree_only(vartab_handle table, vartab_handle start, value_cursor* cursor,
+                        const build_start& from) {
     table_shape_changed(table);
     int32_t refused = 0;
-    const int32_t result = build_tree(table, start, cursor, allowance, ids, &refused);
+    const int32_t result = build_tree(table, start, cursor, from, &refused);
     table_shape_changed(table);
     const var_table* t = table_of(table);
     if (t == nullptr) return result;
@@ -263,17 +269,32 @@ int32_t build_whole_tree_from(vartab_handle table, vartab_handle start, value_cu
     return refused ? VARTAB_BUILD_REFUSED : result;
 }
 
-} // namespace
-
-namespace vartab_detail {
-
-int32_t build_whole_tree(vartab_handle table, value_cursor* cursor, int64_t allowance,
-                         row_positions* ids) {
-    return build_whole_tree_from(table, 0, cursor, allowance, ids);
-}
-
 int32_t resize_counted_arrays(vartab_handle table, const vartab_handle* arrays,
-                              const int32_t* positions, int32_t n, int32_t count, int64_t nodes) {
+                              const int32_t* positions, const int32_t* old_counts, int32_t n,
+                              int32_t count, int64_t nodes, bool* untouched) {
+    // The nodes the arrays gain (or lose), counted first: a count that would pass a limit
+    // changes nothing.
+    *untouched = false;
+    int64_t gained = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t now =
+            precount_array(table, positions[i], old_counts[i], arrays[i], VARTAB_MAX_ELEMENTS);
+        const int64_t then =
+            precount_array(table, positions[i], count, arrays[i], VARTAB_MAX_ELEMENTS);
+        if (then == VARTAB_BUILD_REFUSED) {
+            *untouched = true;
+            return VARTAB_BUILD_REFUSED;
+        }
+        if (now < 0 || then < 0) { // no count: the build decides alone
+            gained = 0;
+            break;
+        }
+        gained += then - now;
+    }
+    if (nodes + gained > VARTAB_MAX_ELEMENTS || live_nodes + gained > element_budget) {
+        *untouched = true;
+        return VARTAB_BUILD_REFUSED;
+    }
     table_shape_changed(table);
     build_ctx c = {table, nullptr, nullptr, row_positions{}, nodes, 0, 0};
     // Their elements ask no count: neither row positions nor a count table are needed.
@@ -417,7 +438,7 @@ int32_t build_children(build_ctx* c, vartab_handle node, vartab_handle row, int3
 }
 
 int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor,
-                   int64_t allowance, row_positions* ids, int32_t* refused) {
+                   const build_start& from, int32_t* refused) {
     if (cursor != nullptr) {
         cursor->int_pos = 0;
         cursor->real_pos = 0;
@@ -438,32 +459,20 @@ int32_t build_tree(vartab_handle table, vartab_handle start, value_cursor* curso
         count_table[i] = -1;
 
     int32_t result = 0;
-    build_ctx c = ctx_of(table, count_table, cursor, allowance);
-    if (ids != nullptr) { // the caller's, made for these rows already
-        c.ids = *ids;
-        *ids = row_positions{};
+    build_ctx c = ctx_of(table, count_table, cursor, from.allowance, from.nodes);
+    if (from.ids != nullptr) { // the caller's, made for these rows already
+        c.ids = *from.ids;
+        *from.ids = row_positions{};
     }
     vartab_handle node = start;
     if (node != 0 && node_of(node)->dim_code == VARTAB_ELEMENT_NODE) node = node_of(node)->parent;
     if (node != 0 && node_of(node)->parent != 0) {
-        // The variable of the start node: the row found down its way from the root, else (rows
-        // edited since the tree was built) the first row of its name, if it still fits the node.
-        const int32_t own = row_of_node(table, node);
+        // The variable of the start node, from the row that start_row_of finds for it.
+        const int32_t own = from.own != unknown_start_row ? from.own : start_row_of(table, node);
         if (own >= 0) {
             const vartab_handle parent = node_of(node)->parent;
             if (build_variable(&c, row_at(table_of(table), own), parent, node, own) == 0)
                 result = -1;
-        }
-        const char* name = static_cast<const char*>(deref(node_of(node)->name));
-        for (int32_t pos = 0; own < 0 && name != nullptr && pos < rows; ++pos) {
-            const vartab_handle row = row_at(table_of(table), pos);
-            const var_row* r = row_of(row);
-            if (std::strcmp(name_of_row(r).text, name) != 0) continue;
-            if (node_fits_row(node_of(node), r)) {
-                const vartab_handle parent = node_of(node)->parent;
-                if (build_variable(&c, row, parent, node, pos) == 0) result = -1;
-            }
-            break;
         }
     } else {
         result = build_children(&c, table_of(table)->root, 0, -1);

@@ -42,7 +42,15 @@ int32_t text_block_size(vartab_handle text) {
 
 int32_t node_fits_row(const var_node* n, const var_row* r) {
     const char* name = static_cast<const char*>(deref(n->name));
-    if (name == nullptr || std::strcmp(name, name_of_row(r).text) != 0) return 0;
+    if (name == nullptr) return 0;
+    // The name against the row's field as name_of_row reads it, without the copy: a field of
+    // VARTAB_ROW_NAME_SIZE characters and no NUL matches a name of exactly those.
+    int32_t i = 0;
+    for (; i < VARTAB_ROW_NAME_SIZE; ++i) {
+        if (name[i] != r->name[i]) return 0;
+        if (name[i] == '\0') break;
+    }
+    if (i == VARTAB_ROW_NAME_SIZE && name[i] != '\0') return 0;
     if (row_is_value(r)) return n->is_value == 1 && n->u.leaf.kind == r->type;
     return n->is_value == 0;
 }

@@ -245,7 +245,10 @@ typedef struct value_cursor {
  * node (an element node stands for its array), built from the node's own row: the row found
  * along the node's way down from the root, or, when the rows no longer hold that way, the first
  * row of the node's name. A start node whose row no longer fits it (other type or shape) is
- * left alone. */
+ * left alone. The nodes the build would leave are counted first, without making any: a build
+ * that would pass a limit of a tree or the process's budget answers VARTAB_BUILD_REFUSED with
+ * the tree untouched (the host hears each size question once, in the build's order: the
+ * count's answers are replayed to the build). */
 int32_t vartab_build_tree(vartab_handle table, vartab_handle start, value_cursor* cursor);
 /* Makes the node's children match the rows below the row (row 0: the root and the rows of
  * depth 0), reusing old children of the same name and category in their order. */

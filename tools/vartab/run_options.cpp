@@ -3,9 +3,24 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace vtool {
 
 namespace {
+
+// A decimal number that is finite: NaN would pass the range check (every comparison with it is
+// false) and then count as no limit at all.
+const CLI::Validator finite_number(
+    [](std::string& text) {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        return end != text.c_str() && *end == '\0' && std::isfinite(v)
+                   ? std::string()
+                   : text + " is not a finite number";
+    },
+    "", "finite");
 
 // The options that say how a model runs; both subcommands take them.
 void add_settings(CLI::App* app, run_settings& s, bool& production, std::string& library,
@@ -26,6 +41,7 @@ void add_settings(CLI::App* app, run_settings& s, bool& production, std::string&
     app->add_option("--timeout", s.timeout,
                     "end a run that has not ended after SECONDS, with every process it started")
         ->type_name("SECONDS")
+        ->check(finite_number)
         ->check(CLI::Range(0.0, max_timeout));
     app->add_option_function<std::vector<std::string>>(
            "--sweep",

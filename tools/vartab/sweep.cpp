@@ -22,6 +22,17 @@ bool read_number(const std::string& text, double& v) {
     return *end == '\0' && errno == 0 && std::isfinite(v);
 }
 
+// Point i of n from `from` to `to`: the ends exactly, and between them a value that stays finite
+// when the span itself is beyond the largest double (-1e308:1e308), where from + (to - from) * t
+// would give infinities and, at the first point, NaN.
+double axis_point(double from, double to, int32_t i, int32_t n) {
+    if (i == n - 1) return to;
+    const double t = static_cast<double>(i) / (n - 1);
+    if (std::isfinite(to - from)) return from + (to - from) * i / (n - 1);
+    const double half = (to / 2 - from / 2) * t;
+    return (from + half) + half;
+}
+
 } // namespace
 
 sweep_axis parse_sweep(const sweep_text& t) {
@@ -59,7 +70,7 @@ sweep_axis parse_sweep(const sweep_text& t) {
             fail("POINTS must be a whole number from 2 to " + std::to_string(max_axis_points));
         const int32_t n = static_cast<int32_t>(points);
         for (int32_t i = 0; i < n; i++)
-            a.values.push_back(i == n - 1 ? to : from + (to - from) * i / (n - 1));
+            a.values.push_back(axis_point(from, to, i, n));
         return a;
     }
     size_t at = 0;
