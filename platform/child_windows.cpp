@@ -96,7 +96,8 @@ const exception_name exception_names[] = {
 };
 
 // The exit status of a process that an exception ended is the exception's code: an NTSTATUS
-// of error severity, or one of the codes above.
+// of error severity (its reserved bit clear), or one of the codes above. A negative status
+// passed to exit (exit(-1) ends with 0xFFFFFFFF) has the reserved bit set: it is an exit.
 bool exception_cause(DWORD code, std::string* cause) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
@@ -105,7 +106,7 @@ bool exception_cause(DWORD code, std::string* cause) {
             *cause = std::string(e.name) + " (exception " + hex + ")";
             return true;
         }
-    if ((code & 0xC0000000u) != 0xC0000000u) return false;
+    if ((code & 0xC0000000u) != 0xC0000000u || (code & 0x10000000u) != 0) return false;
     *cause = std::string("exception ") + hex;
     return true;
 }

@@ -29,7 +29,9 @@ const char* const library_file_name = "orcarutl.dll";
 
 namespace {
 
-std::string system_message(DWORD code) {
+// The system's text of an error of the loader about the file SUBJECT. Some texts hold an
+// insert, "%1", for the file ("Bad EXE format for %1."): it is given SUBJECT's name.
+std::string system_message(DWORD code, const std::string& subject) {
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                        FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -38,6 +40,8 @@ std::string system_message(DWORD code) {
     if (text != nullptr) LocalFree(text);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
         s.pop_back();
+    for (size_t at = s.find("%1"); at != std::string::npos; at = s.find("%1", at + subject.size()))
+        s.replace(at, 2, subject);
     const std::string number = "error " + std::to_string(code);
     return s.empty() ? number : s + " (" + number + ")";
 }
@@ -198,7 +202,7 @@ void* load_library(const std::string& path, symbols_for, std::string* error) {
     const DWORD code = GetLastError();
     SetErrorMode(before);
     if (h == nullptr && error != nullptr) {
-        *error = system_message(code);
+        *error = system_message(code, path);
         if (code == ERROR_MOD_NOT_FOUND && GetFileAttributesW(w.c_str()) != INVALID_FILE_ATTRIBUTES)
             *error += missing_dependencies(w);
     }

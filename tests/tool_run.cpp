@@ -183,6 +183,12 @@ TEST_F(Run, TheDiagnosticBuildByDefaultAndTheProductionBuildSilent) {
 
 namespace {
 
+#if defined(_WIN32)
+const char negative_exit_status[] = "-1";
+#else
+const char negative_exit_status[] = "255";
+#endif
+
 TEST_F(Run, EveryWayAModelEndsHasItsStatusItsRoutineAndItsLastCall) {
     const std::string last = "; its last library call was USRUTL_GET_REAL_PARAM\n";
     struct end_case {
@@ -195,6 +201,11 @@ TEST_F(Run, EveryWayAModelEndsHasItsStatusItsRoutineAndItsLastCall) {
         {"ENDEXIT", {}, 5,
          "vartab: the model ended its process itself with exit status 0 (exit, STOP or ERROR "
          "STOP), in ENDEXIT, iteration 1" + last},
+        // exit(-1): the status as the system keeps it (255 of a POSIX process), never a crash.
+        {"ENDNEG", {}, 5,
+         "vartab: the model ended its process itself with exit status " +
+             std::string(negative_exit_status) +
+             " (exit, STOP or ERROR STOP), in ENDNEG, iteration 1" + last},
         {"STOP3", {}, 5,
          "vartab: the model ended its process itself with exit status 3 (exit, STOP or ERROR "
          "STOP), in STOP3, iteration 1; it had made no library call there\n"},
@@ -303,6 +314,19 @@ TEST_F(Run, TheModelsOutputNeverReachesTheReport) {
         EXPECT_EQ(python_json(r.out, "j['variables'][2]['after']"),
                   std::string(routine) == std::string("ENDOK") ? "3\n" : "4.5\n");
     }
+}
+
+// A file that is no library of this system: the loader's words, with the file's name where
+// the system's text has a place for it.
+TEST_F(Run, AFileThatIsNoLibraryIsToldWithTheLoadersWords) {
+    const std::string model = put(std::string("text") + platform::shared_library_suffix,
+                                  "not a library\n");
+    const process_result r = vartab({"run", model});
+    EXPECT_EQ(r.status, 2);
+    const std::string told = "vartab: cannot load the model " + model + ": ";
+    EXPECT_EQ(r.err.rfind(told, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('%'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(model, told.size()), std::string::npos) << r.err;
 }
 
 TEST_F(Run, AModelWhoseOwnLibraryIsMissingIsToldWithTheLoadersWords) {

@@ -219,6 +219,20 @@ elseif(STEP STREQUAL "pkgconfig")
   # No run path here: the pkg-config files give one (Windows finds DLLs on the DLL path).
   run_step("linking" ${FC} ${flags} ${build}/main.o ${build}/model.o ${libs} -o ${build}/consumer)
   check_output(expected.txt ${build}/consumer${exe})
+  if(WINDOWS)
+    # docs/windows.md, "Your first model on Windows", step 5, word for word: a host program
+    # linked -static, the stand-in host's MinGW import library named between -Bdynamic and
+    # -Bstatic. It imports no DLL of the toolchain.
+    run_step("linking the host program as docs/windows.md does" ${FC} -static
+             -o ${build}/consumer_static.exe ${build}/main.o ${build}/model.o -L${PREFIX}/lib
+             -Wl,-Bdynamic -lorcarutl_host -Wl,-Bstatic -lorcarutl)
+    run_step("imports of consumer_static.exe" ${OBJDUMP} -p ${build}/consumer_static.exe)
+    if(NOT step_output MATCHES "DLL Name: orcarutl_host.dll"
+       OR step_output MATCHES "DLL Name: lib(gfortran|gcc|quadmath|winpthread)")
+      message(FATAL_ERROR "consumer_static.exe imports:\n${step_output}")
+    endif()
+    check_output(expected.txt ${build}/consumer_static.exe)
+  endif()
 
   # The model: its configuration function from the table by the installed tool, the module
   # compiled with the model's compiler, then compiled and linked as the documents say.

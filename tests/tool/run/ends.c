@@ -57,6 +57,13 @@ void endexit(int64_t* block) {
     exit(0);
 }
 
+/* A negative status, as C programs often give for a failure. */
+void endneg(int64_t* block) {
+    (void)block;
+    read_x();
+    exit(-1);
+}
+
 void endabort(int64_t* block) {
     (void)block;
     read_x();
