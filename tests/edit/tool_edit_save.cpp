@@ -300,6 +300,22 @@ TEST_F(Edit, ASourceReplacedBesideATableIsTakenAgainOnReload) {
               std::string::npos);
 }
 
+// On a file system that ignores case, a --source that is FILE by another case of its name
+// cannot be told at the start while neither exists; the first save writes the rows to FILE and
+// not the source over them.
+TEST_F(Edit, ASourceThatTurnsOutToBeFileIsNotWrittenOverIt) {
+#ifndef _WIN32
+    GTEST_SKIP() << "names differ by case alone only on a file system that ignores case";
+#else
+    open("new.csv", {"--source", "NEW.CSV"});
+    cell(0, 0, "x");
+    const json diff = ok("preview", json::object())["diff"];
+    EXPECT_EQ(refused("save", {{"revision", diff["revision"]}}, 500), "write_source");
+    EXPECT_NE(read_file(path("new.csv")).find("X"), std::string::npos);
+    EXPECT_EQ(read_file(path("new.csv")).find("FUNCTION"), std::string::npos);
+#endif
+}
+
 // A TABLE file is edited as such: its rows in the form, saved in its own separator and column
 // spacing with its comment lines and header kept; with --source the configuration function is
 // written beside it, the one `vartab new` writes for the rows.

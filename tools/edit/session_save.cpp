@@ -4,6 +4,7 @@
 #include "tools/edit/session_layout.h"
 #include "tools/edit/session_rows.h"
 
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 #include "tools/report/diff.h"
 #include "tools/report/rows_version.h"
@@ -276,7 +277,12 @@ reply save(session& s, const std::string& revision, bool overwrite,
     s.saved_function = name;
     form_changed(s, false);
     if (s.source_out && s.kind == file_kind::table) {
-        const std::string source_why = write_guarded(*s.source_out, source, s.source_held);
+        // A name that the start could not tell from FILE's while neither existed (another
+        // case of it, on a file system that ignores case) names FILE now: not written over it.
+        const bool is_file = platform::identify(*s.source_out).same_file(s.held.identity());
+        const std::string source_why =
+            is_file ? "it names " + s.path + " itself"
+                    : write_guarded(*s.source_out, source, s.source_held);
         if (!source_why.empty())
             return refusal(500, "write_source",
                            s.path + " was saved, but " + *s.source_out +
