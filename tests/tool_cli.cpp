@@ -36,6 +36,7 @@ TEST_F(cli, UsageErrorsExitTwoOnStandardErrorOnly) {
         {"run", "m.so", "--timeout", "nan"},
         {"test", "a.json", "--timeout", "-nan"},
         {"run", "m.so", "--timeout", "inf"},
+        {"run", "m.so", "--y", "TOUT"}, // nothing to draw it in
     };
     for (const auto& args : cases) {
         const process_result r = vartab(args);

@@ -81,13 +81,15 @@ CLI::App* add_run_command(CLI::App& app, run_options& o) {
         "print CSV: one column per variable, one line per call (line 0: before the first), or "
         "one line per sweep point");
     json->excludes(csv);
-    run->add_option("--plot", o.plot,
-                    "draw the outputs against the swept input, or the variables against the "
-                    "call number, into an SVG file")
-        ->type_name("FILE.svg");
+    CLI::Option* plot = run->add_option("--plot", o.plot,
+                                        "draw the outputs against the swept input, or the "
+                                        "variables against the call number, into an SVG file")
+                            ->type_name("FILE.svg");
+    // Without --plot, the names would be taken and nothing drawn, without a word.
     run->add_option("--y", o.plot_y,
                     "the variables the plot draws (default: every number that changes)")
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->needs(plot);
     return run;
 }
 
