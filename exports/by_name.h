@@ -33,9 +33,14 @@ inline int64_t usrutl_first_zero(uint64_t w, uint64_t ones, uint64_t highs) {
     return zero != 0 ? __builtin_ctzll(zero) / 8 : -1;
 }
 
-/* The characters before the first NUL among the first limit: a word at a time, the last word
- * read where it ends at the limit (the bytes it shares with the word before hold no NUL). */
+/* The characters before the first NUL among the first limit: a long argument by the C
+ * library's search, which takes many bytes at a step; a short one a word at a time, the last
+ * word read where it ends at the limit (the bytes it shares with the word before hold no NUL). */
 inline int64_t usrutl_length_before_nul(const char* arg, int64_t limit) {
+    if (limit > 16) {
+        const void* nul = memchr(arg, '\0', static_cast<size_t>(limit));
+        return nul != nullptr ? static_cast<const char*>(nul) - arg : limit;
+    }
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr uint64_t ones8 = 0x0101010101010101ull, highs8 = 0x8080808080808080ull;
     if (limit >= 8) {

@@ -107,7 +107,9 @@ TEST_P(ByName, ElementNumbersClampBelowAndScalarsIgnoreThem) {
 TEST_P(ByName, NamesAreTakenExactly) {
     EXPECT_EQ(getvar("RA "), sentinel());
     EXPECT_EQ(getvar("ra"), sentinel());
-    EXPECT_EQ(getvar(std::string("RA\0XYZ", 6)), 1);      // up to a first NUL
+    EXPECT_EQ(getvar(std::string("RA\0XYZ", 6)), 1);                      // up to a first NUL
+    EXPECT_EQ(getvar(std::string("RA\0", 3) + std::string(250, 'Z')), 1); // in a long argument
+    EXPECT_EQ(getvar("RA" + std::string(14, 'Z') + std::string(1, '\0')), sentinel());
     EXPECT_EQ(getvar(std::string(255, 'Q')), sentinel()); // within the limit: just not there
     int64_t e = 1;
     const std::string long_name = "RA" + std::string(300, ' ');

@@ -35,6 +35,10 @@ flat_entry(const var_table* t, const char* name, size_t n, lookup_index** index,
     if (name == nullptr || n > VARTAB_MAX_NAME_N) return nullptr;
     lookup_index* ix = quick_index(d, t);
     if (ix == nullptr) return nullptr;
+    if (n > static_cast<size_t>(ix->max_name)) { // longer than every name: not worth a hash
+        if (ix->seed == t->hash_seed) *outcome = VARTAB_FLAT_MISSING;
+        return nullptr;
+    }
     const name_probe p = probe_by_seed(name, n, t->hash_seed);
     const name_slot* e = Road::short_only ? find_short_name(ix, p) : find_name(ix, p, d);
     if (ix->seed != t->hash_seed) return nullptr;
@@ -58,6 +62,17 @@ template <class Road>
     const quick_hit h = entry_leaf(ix, e, &element, 1);
     if (h.kind < 0) return vartab_flat_answer{VARTAB_FLAT_GENERAL, -1};
     return vartab_flat_answer{h.kind, h.slot};
+}
+
+// The set's one push through a value store hook that the caller does not own: as on the
+// general road, the hook runs while the set's numbers count from 1. A call of its own, so that
+// the common set need keep nothing across it.
+[[gnu::noinline]] vartab_flat_answer store_by_hook(int32_t table_id, int32_t slot,
+                                                   const vartab_value* value) {
+    vartab_one_based = 1;
+    hooks_in_force.value_store(table_id, VARTAB_TYPE_REAL, slot, value);
+    vartab_one_based = 0;
+    return vartab_flat_answer{VARTAB_FLAT_PUSHED, slot};
 }
 
 template <class Road>
@@ -88,11 +103,7 @@ flat_set_real(vartab_handle table, const char* name, size_t n, int32_t element, 
     const value_slot* s = static_cast<const value_slot*>(d(t->slots[VARTAB_TYPE_REAL])) + h.slot;
     if (hooks_in_force.value_store == own_store)
         return vartab_flat_answer{VARTAB_FLAT_OWED, h.slot};
-    // As on the general road, the hook runs while the set's numbers count from 1.
-    vartab_one_based = 1;
-    hooks_in_force.value_store(t->table_id, h.kind, h.slot, &s->value);
-    vartab_one_based = 0;
-    return vartab_flat_answer{VARTAB_FLAT_PUSHED, h.slot};
+    return store_by_hook(t->table_id, h.slot, &s->value);
 }
 
 // Every other call: a longer name, or handles through a replaced deref hook. A call of its own,
