@@ -33,14 +33,14 @@ inline int64_t usrutl_first_zero(uint64_t w, uint64_t ones, uint64_t highs) {
     return zero != 0 ? __builtin_ctzll(zero) / 8 : -1;
 }
 
-/* The characters before the first NUL among the first limit: a long argument by the C
- * library's search, which takes many bytes at a step; a short one a word at a time, the last
- * word read where it ends at the limit (the bytes it shares with the word before hold no NUL). */
-inline int64_t usrutl_length_before_nul(const char* arg, int64_t limit) {
-    if (limit > 16) {
-        const void* nul = memchr(arg, '\0', static_cast<size_t>(limit));
-        return nul != nullptr ? static_cast<const char*>(nul) - arg : limit;
-    }
+/* The characters before the first NUL among the first limit, for a long argument (more than
+ * 16 bytes): by the C library's search, which takes many bytes at a step (by_name_lookup.cpp). */
+int64_t usrutl_length_before_nul_long(const char* arg, int64_t limit);
+/* The characters before the first NUL among the first limit: a long argument as above, a short
+ * one a word at a time, the last word read where it ends at the limit (the bytes it shares with
+ * the word before hold no NUL). */
+[[gnu::always_inline]] inline int64_t usrutl_length_before_nul(const char* arg, int64_t limit) {
+    if (limit > 16) return usrutl_length_before_nul_long(arg, limit);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr uint64_t ones8 = 0x0101010101010101ull, highs8 = 0x8080808080808080ull;
     if (limit >= 8) {
@@ -75,7 +75,8 @@ inline int64_t usrutl_length_before_nul(const char* arg, int64_t limit) {
 /* The length of a character argument as a name: up to its length or a first NUL, read where
  * it lies; false when that is more than USRUTL_MAX_NAME characters or the length is negative.
  * Inline: every by-name call runs it once. */
-inline bool usrutl_argument_length(const char* arg, int64_t arg_len, size_t* n) {
+[[gnu::always_inline]] inline bool usrutl_argument_length(const char* arg, int64_t arg_len,
+                                                          size_t* n) {
     if (arg_len < 0) return false;
     const int64_t limit = arg_len < USRUTL_NAME_BUFFER ? arg_len : USRUTL_NAME_BUFFER;
     int64_t len = usrutl_length_before_nul(arg, limit);

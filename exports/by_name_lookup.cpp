@@ -4,6 +4,11 @@
 #include "exports/by_name.h"
 #include "exports/work_words.h"
 
+int64_t usrutl_length_before_nul_long(const char* arg, int64_t limit) {
+    const void* nul = memchr(arg, '\0', static_cast<size_t>(limit));
+    return nul != nullptr ? static_cast<const char*>(nul) - arg : limit;
+}
+
 bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out) {
     size_t n = 0;
     if (!usrutl_argument_length(arg, arg_len, &n)) return false;
