@@ -38,7 +38,10 @@
 #   the routine of another kind or, in C, a wrong length fails the build with FILE:LINE:COLUMN:
 #   lines. OPTIONS go to `vartab lint` as they are (--strict, --no-io, ...). INCLUDE files are
 #   looked for in <target>'s include directories. The step runs again when a source, a file it
-#   includes or the configuration changes (the lint writes the files it read as a DEPFILE); `vartab lint` runs on the build machine as `vartab new` does above.
+#   includes or the configuration changes (the lint writes the files it read as a DEPFILE;
+#   CMake before 3.20, or before 3.21 with other generators than Ninja and Makefiles, takes
+#   none, and there only the sources and the configuration count). `vartab lint` runs on the
+#   build machine as `vartab new` does above.
 include(${CMAKE_CURRENT_LIST_DIR}/orcarutl-fortran.cmake)
 set(_ORCARUTL_CONFIGURATION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/orcarutl-configuration.cmake)
 
@@ -153,13 +156,18 @@ function(orcarutl_lint target)
   _orcarutl_vartab_command(tool tool_target)
   set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.lint)
+  set(depfile "")
+  if(CMAKE_GENERATOR MATCHES "Ninja" OR CMAKE_VERSION VERSION_GREATER_EQUAL 3.21 OR
+     (CMAKE_GENERATOR MATCHES "Makefiles" AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.20))
+    set(depfile DEPFILE ${stamp}.d)
+  endif()
   add_custom_command(OUTPUT ${stamp}
                      COMMAND ${tool} lint ${sources} --config ${config} ${OL_OPTIONS}
                              "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
                              --stamp ${stamp}
                      DEPENDS ${sources} ${config} ${tool_target}
                              "$<TARGET_PROPERTY:${target},ORCARUTL_LINT_DEPENDS>"
-                     DEPFILE ${stamp}.d
+                     ${depfile}
                      COMMENT "Checking the by-name calls of ${target} against ${OL_CONFIG}"
                      COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${target}_lint DEPENDS ${stamp})
