@@ -316,6 +316,24 @@ TEST_F(Edit, ASourceThatTurnsOutToBeFileIsNotWrittenOverIt) {
 #endif
 }
 
+// A TABLE file as a spreadsheet writes it, with a byte order mark and CR LF line ends, keeps
+// both through saves; the mark is no part of the first row's name.
+TEST_F(Edit, ATableKeepsItsByteOrderMarkAndLineEnds) {
+    const std::string csv = "\xEF\xBB\xBF"
+                            "A, Real, Scalar, 0, Input Only\r\n"
+                            "B, Real, Scalar, 0, Both\r\n";
+    put("sheet.csv", csv);
+    open("sheet.csv");
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    save_after_preview();
+    EXPECT_EQ(read_file(path("sheet.csv")), csv);
+    cell(0, 4, "Output Only");
+    save_after_preview();
+    EXPECT_EQ(read_file(path("sheet.csv")), "\xEF\xBB\xBF"
+                                            "A, Real, Scalar, 0, Output Only\r\n"
+                                            "B, Real, Scalar, 0, Both\r\n");
+}
+
 // A TABLE file is edited as such: its rows in the form, saved in its own separator and column
 // spacing with its comment lines and header kept; with --source the configuration function is
 // written beside it, the one `vartab new` writes for the rows.

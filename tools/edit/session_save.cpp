@@ -280,9 +280,9 @@ reply save(session& s, const std::string& revision, bool overwrite,
         // A name that the start could not tell from FILE's while neither existed (another
         // case of it, on a file system that ignores case) names FILE now: not written over it.
         const bool is_file = platform::identify(*s.source_out).same_file(s.held.identity());
-        const std::string source_why =
-            is_file ? "it names " + s.path + " itself"
-                    : write_guarded(*s.source_out, source, s.source_held);
+        const std::string source_why = is_file
+                                           ? "it names " + s.path + " itself"
+                                           : write_guarded(*s.source_out, source, s.source_held);
         if (!source_why.empty())
             return refusal(500, "write_source",
                            s.path + " was saved, but " + *s.source_out +

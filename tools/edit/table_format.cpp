@@ -23,6 +23,8 @@ bool ends_with_any(const std::string& path, std::initializer_list<const char*> e
     return false;
 }
 
+constexpr const char utf8_bom[] = "\xEF\xBB\xBF";
+
 // The file's lines as the TABLE reader numbers them: split at LF, a CR before it dropped.
 std::vector<std::string> lines_of(const std::string& text, bool& crlf) {
     std::vector<std::string> lines;
@@ -97,7 +99,11 @@ vartab_handle read_table_form(const std::string& path, std::optional<char> separ
     // The rest of the file, by line.
     format = {};
     format.separator = t.separator;
-    const std::vector<std::string> lines = lines_of(file_contents(path).value_or(""), format.crlf);
+    std::string text = file_contents(path).value_or("");
+    // A byte order mark (spreadsheets write one) is no part of the first line, and stays.
+    format.bom = text.compare(0, 3, utf8_bom) == 0;
+    if (format.bom) text.erase(0, 3);
+    const std::vector<std::string> lines = lines_of(text, format.crlf);
     std::set<int> rows_at;
     for (const vtool::table_line& l : t.lines)
         rows_at.insert(l.line);
@@ -185,7 +191,7 @@ std::string table_text(vartab_handle table, const table_format& format) {
         }
         return line + end;
     };
-    std::string text;
+    std::string text = format.bom ? utf8_bom : "";
     for (const std::string& l : format.top)
         text += l + end;
     for (size_t p = 0; p < cells.size(); p++) {

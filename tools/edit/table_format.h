@@ -23,6 +23,7 @@ struct table_format {
     bool spaced = false;          // else one blank after each separator
     std::vector<size_t> gaps;     // aligned: the widest distance from a field to the next, as read
     bool crlf = false;            // lines end in CR LF
+    bool bom = false;             // the file starts with UTF-8's byte order mark
     std::vector<std::string> top; // the lines before the first row (the header line among them)
     std::map<int32_t, std::vector<std::string>> above; // lines above a row, by row id
     std::vector<std::string> bottom;                   // the lines after the last row
