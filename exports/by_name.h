@@ -33,14 +33,10 @@ inline int64_t usrutl_first_zero(uint64_t w, uint64_t ones, uint64_t highs) {
     return zero != 0 ? __builtin_ctzll(zero) / 8 : -1;
 }
 
-/* The characters before the first NUL among the first limit, for a long argument (more than
- * 16 bytes): by the C library's search, which takes many bytes at a step (by_name_lookup.cpp). */
-int64_t usrutl_length_before_nul_long(const char* arg, int64_t limit);
-/* The characters before the first NUL among the first limit: a long argument as above, a short
- * one a word at a time, the last word read where it ends at the limit (the bytes it shares with
- * the word before hold no NUL). */
+/* The characters before the first NUL among the first limit (at most 16), a word at a time, the
+ * last word read where it ends at the limit (the bytes it shares with the word before hold no
+ * NUL). */
 [[gnu::always_inline]] inline int64_t usrutl_length_before_nul(const char* arg, int64_t limit) {
-    if (limit > 16) return usrutl_length_before_nul_long(arg, limit);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr uint64_t ones8 = 0x0101010101010101ull, highs8 = 0x8080808080808080ull;
     if (limit >= 8) {
@@ -72,16 +68,20 @@ int64_t usrutl_length_before_nul_long(const char* arg, int64_t limit);
     return len;
 }
 
+/* The length as a name of a long argument (more than 16 bytes), as usrutl_argument_length
+ * takes it, or -1 when it is too long: its NUL found by the C library's search, which takes
+ * many bytes at a step (by_name_lookup.cpp). A call of its own, so that the common call keeps
+ * nothing across it. */
+int64_t usrutl_argument_length_long(const char* arg, int64_t arg_len);
 /* The length of a character argument as a name: up to its length or a first NUL, read where
  * it lies; false when that is more than USRUTL_MAX_NAME characters or the length is negative.
  * Inline: every by-name call runs it once. */
 [[gnu::always_inline]] inline bool usrutl_argument_length(const char* arg, int64_t arg_len,
                                                           size_t* n) {
     if (arg_len < 0) return false;
-    const int64_t limit = arg_len < USRUTL_NAME_BUFFER ? arg_len : USRUTL_NAME_BUFFER;
-    int64_t len = usrutl_length_before_nul(arg, limit);
-    if (len == limit) len = arg_len;
-    if (len > USRUTL_MAX_NAME) return false;
+    const int64_t len = arg_len > 16 ? usrutl_argument_length_long(arg, arg_len)
+                                     : usrutl_length_before_nul(arg, arg_len);
+    if (len < 0) return false;
     *n = static_cast<size_t>(len);
     return true;
 }
@@ -118,9 +118,11 @@ inline bool usrutl_index_in_block(int32_t kind, int64_t index) {
 [[gnu::always_inline]] inline int64_t usrutl_flat_index(const char* name, int64_t name_len,
                                                         const int64_t* element, int32_t kind) {
     if (!usrutl_flat_road) return USRUTL_FLAT_GENERAL;
-    const vartab_handle table = usrutl_current_table();
+    // The length first: the table is then not kept across the search of a long name.
     size_t n = 0;
-    if (table == 0 || !usrutl_argument_length(name, name_len, &n)) return USRUTL_FLAT_GENERAL;
+    if (!usrutl_argument_length(name, name_len, &n)) return USRUTL_FLAT_GENERAL;
+    const vartab_handle table = usrutl_current_table();
+    if (table == 0) return USRUTL_FLAT_GENERAL;
     const vartab_flat_answer a = vartab_flat_slot(table, name, n, usrutl_element_number(element));
     if (a.outcome == VARTAB_FLAT_MISSING) return USRUTL_FLAT_MISSING;
     if (a.outcome < 0 || (kind >= 0 && a.outcome != kind)) return USRUTL_FLAT_GENERAL;

@@ -4,9 +4,11 @@
 #include "exports/by_name.h"
 #include "exports/work_words.h"
 
-int64_t usrutl_length_before_nul_long(const char* arg, int64_t limit) {
+int64_t usrutl_argument_length_long(const char* arg, int64_t arg_len) {
+    const int64_t limit = arg_len < USRUTL_NAME_BUFFER ? arg_len : USRUTL_NAME_BUFFER;
     const void* nul = memchr(arg, '\0', static_cast<size_t>(limit));
-    return nul != nullptr ? static_cast<const char*>(nul) - arg : limit;
+    const int64_t len = nul != nullptr ? static_cast<const char*>(nul) - arg : arg_len;
+    return len > USRUTL_MAX_NAME ? -1 : len;
 }
 
 bool usrutl_copy_argument(const char* arg, int64_t arg_len, char* out) {

@@ -94,14 +94,16 @@ int64_t refuse(const usrutl_diag_named_call& call, int32_t status) {
 [[gnu::always_inline]] inline int32_t set_real_flat(const char* name, int64_t name_len,
                                                     const int64_t* element, const double* v) {
     if (!usrutl_flat_road) return USRUTL_FLAT_GENERAL;
-    const vartab_handle table = usrutl_current_table();
+    // The length first: the table is then not kept across the search of a long name.
     size_t n = 0;
-    if (table == 0 || !usrutl_argument_length(name, name_len, &n)) return USRUTL_FLAT_GENERAL;
+    if (!usrutl_argument_length(name, name_len, &n)) return USRUTL_FLAT_GENERAL;
+    const vartab_handle table = usrutl_current_table();
+    if (table == 0) return USRUTL_FLAT_GENERAL;
     const vartab_flat_answer a =
         vartab_flat_set_real(table, name, n, usrutl_element_number(element), v, block_value_store);
-    if (a.outcome == VARTAB_FLAT_MISSING) return USRUTL_FLAT_MISSING;
-    if (a.outcome != VARTAB_FLAT_OWED && a.outcome != VARTAB_FLAT_PUSHED)
-        return USRUTL_FLAT_GENERAL;
+    // The set answers one of GENERAL, MISSING (both below PUSHED), PUSHED and OWED.
+    if (a.outcome < VARTAB_FLAT_PUSHED)
+        return a.outcome == VARTAB_FLAT_MISSING ? USRUTL_FLAT_MISSING : USRUTL_FLAT_GENERAL;
     const int64_t index = static_cast<int64_t>(a.slot) + 1;
     if (!usrutl_index_in_block(VARTAB_TYPE_REAL, index)) return USRUTL_FLAT_MISSING;
     if (a.outcome == VARTAB_FLAT_OWED) {

@@ -25,8 +25,9 @@ struct plain {
 };
 
 // The entry of the name in the table's index when it answers by itself: null with *outcome
-// VARTAB_FLAT_GENERAL or VARTAB_FLAT_MISSING otherwise. The name is hashed by the table's own
-// seed, the one its index was built with, so that the hash need not wait for the index.
+// VARTAB_FLAT_GENERAL or VARTAB_FLAT_MISSING otherwise. An index built with another seed than
+// the table's answers nothing here. The name is hashed by the table's own seed, so that the
+// hash need not wait for the index (the seeds' test is a branch, which the processor predicts).
 template <class Road>
 [[gnu::always_inline]] inline const name_slot*
 flat_entry(const var_table* t, const char* name, size_t n, lookup_index** index, int32_t* outcome) {
@@ -34,14 +35,13 @@ flat_entry(const var_table* t, const char* name, size_t n, lookup_index** index,
     *outcome = VARTAB_FLAT_GENERAL;
     if (name == nullptr || n > VARTAB_MAX_NAME_N) return nullptr;
     lookup_index* ix = quick_index(d, t);
-    if (ix == nullptr) return nullptr;
+    if (ix == nullptr || ix->seed != t->hash_seed) return nullptr;
     if (n > static_cast<size_t>(ix->max_name)) { // longer than every name: not worth a hash
-        if (ix->seed == t->hash_seed) *outcome = VARTAB_FLAT_MISSING;
+        *outcome = VARTAB_FLAT_MISSING;
         return nullptr;
     }
     const name_probe p = probe_by_seed(name, n, t->hash_seed);
     const name_slot* e = Road::short_only ? find_short_name(ix, p) : find_name(ix, p, d);
-    if (ix->seed != t->hash_seed) return nullptr;
     if (e == nullptr) {
         *outcome = VARTAB_FLAT_MISSING;
         return nullptr;

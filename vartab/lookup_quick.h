@@ -126,9 +126,10 @@ inline bool push_allowed(const var_table* t, const lookup_index* ix, int32_t k, 
 
 // The first step of the push of a set slot, once push_allowed: every slot but the set one
 // equals its leaf, so the changed flags of the runs that the last push or synchronisation left
-// go to 0, as the walk would set them.
+// go to 0, as the walk would set them. A call of its own: the push inlines only the common
+// case, one run of one slot, and keeps its registers for it.
 template <class Deref>
-[[gnu::always_inline]] inline void clear_dirty_runs(Deref d, const var_table* t, lookup_index* ix) {
+[[gnu::noinline]] void clear_dirty_runs(Deref d, const var_table* t, lookup_index* ix) {
     const int32_t runs = ix->n_dirty;
     ix->n_dirty = 0;
     for (int32_t r = 0; r < runs; ++r) {
@@ -155,12 +156,14 @@ template <class Deref>
     if (ix->n_dirty == 1 && last.kind == k && last.to == last.from + 1 &&
         last.from < t->slot_counts[k]) { // the one slot the last push left, the common case
         own[last.from].changed = 0;
-        ix->n_dirty = 0;
     } else {
         clear_dirty_runs(d, t, ix);
     }
     value_slot* s = own + j;
-    if (!refresh_slot_from(s, k, has_value, value)) return deliver;
+    if (!refresh_slot_from(s, k, has_value, value)) {
+        ix->n_dirty = 0;
+        return deliver;
+    }
     ix->dirty[0] = dirty_run{k, j, j + 1};
     ix->n_dirty = 1;
     return true;
