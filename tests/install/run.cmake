@@ -330,6 +330,8 @@ elseif(STEP STREQUAL "lint")
   file(READ ${SOURCE}/flows.c text)
   string(REPLACE "&flow, 5)" "&flow, 4)" text "${text}")
   file(WRITE ${SOURCE}/flows_sound.c "${text}")
+  file(WRITE ${SOURCE}/reads.hxx "#include <orcarutl/usrutl.h>\n"
+       "static void reads(double* v) { int64_t one = 1; USRUTL_GET_REAL_PARAM(\"FLOWW\", &one, v, 5); }\n")
   set(emulator "")
   if(WINDOWS)
     set(emulator "-DCMAKE_CROSSCOMPILING_EMULATOR=${EMULATOR}")
@@ -347,7 +349,8 @@ elseif(STEP STREQUAL "lint")
           "${SOURCE}/mistakes.f:39:35: error: USRUTL_GET_REAL_PARAM('FLOWW', IONE): ${reason}"
           "${SOURCE}/mistakes.f:41:44: error: USRUTL_GET_REAL_PARAM('CIN', 3): element 3 is beyond the array CIN (2 elements)"
           "${SOURCE}/mistakes.f:44:13: error: USRUTL_GET_REAL_PARAM('NCALL', IONE): ${kind}"
-          "${SOURCE}/flows.c:7:48: error: USRUTL_GET_REAL_PARAM('FLOW', &one): the name's length is given as 5; 'FLOW' has 4 characters")
+          "${SOURCE}/flows.c:7:48: error: USRUTL_GET_REAL_PARAM('FLOW', &one): the name's length is given as 5; 'FLOW' has 4 characters"
+          "${SOURCE}/reads.hxx:2:71: error: USRUTL_GET_REAL_PARAM('FLOWW', &one): ${reason}")
     string(FIND "${out}${err}" "${line}\n" at)
     if(at LESS 0)
       message(FATAL_ERROR "the build did not report\n${line}\nit printed (${rc}):\n${out}${err}")
