@@ -208,6 +208,10 @@ function(orcarutl_add_model target)
       set(lint ${OM_SOURCES})
       list(FILTER lint INCLUDE REGEX
            "\\.([fF]|[fF]([oO][rR]|[tT][nN]|[pP][pP]|77|90|95|03|08|18)|c|cc|cpp|cxx|c\\+\\+|C|h|hh|hpp|hxx|h\\+\\+)$")
+      if(NOT lint)
+        message(FATAL_ERROR "orcarutl_add_model(${target} ... LINT): none of SOURCES is a "
+                            "Fortran, C or C++ source that vartab lint reads")
+      endif()
       set(lint LINT ${lint} LINT_OPTIONS ${OM_LINT_OPTIONS})
     endif()
     orcarutl_add_configuration(${target} TABLE ${OM_TABLE} NAME ${OM_NAME} ${directory} ${lint})

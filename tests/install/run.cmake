@@ -367,6 +367,24 @@ elseif(STEP STREQUAL "lint")
   if(NOT EXISTS ${build}-sound/tank${dll} OR NOT step_output MATCHES "lint passes: ")
     message(FATAL_ERROR "the sound model was not linted and built:\n${step_output}")
   endif()
+  # LINT with no source that the lint reads is a mistake of the project, not a lint passed.
+  set(sources ${SOURCE})
+  set(SOURCE ${WORK}/lint-none-sources${SUFFIX})
+  file(REMOVE_RECURSE ${SOURCE})
+  file(COPY ${sources}/cstr.csv DESTINATION ${SOURCE})
+  file(WRITE ${SOURCE}/notes.txt "")
+  file(WRITE ${SOURCE}/CMakeLists.txt
+       "cmake_minimum_required(VERSION 3.25)\n"
+       "project(none LANGUAGES C Fortran)\n"
+       "find_package(orcarutl 0.1 REQUIRED)\n"
+       "orcarutl_add_model(tank SOURCES notes.txt TABLE cstr.csv NAME USRCFG LINT)\n")
+  configure_consumer(${WORK}/lint-none${SUFFIX} ${emulator})
+  set(SOURCE ${sources})
+  if(configure_status EQUAL 0 OR NOT configure_output MATCHES
+     "orcarutl_add_model\\(tank ... LINT\\): none of SOURCES is a Fortran, C or C\\+\\+ source")
+    message(FATAL_ERROR "LINT without a source to lint was taken (${configure_status}):\n"
+                        "${configure_output}")
+  endif()
   # A mistake in the INCLUDE file alone fails the next build.
   string(REPLACE "'FLOW'" "'FLOWW'" text "${flow}")
   file(WRITE ${SOURCE}/flow.fi "${text}")
