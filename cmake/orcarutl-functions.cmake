@@ -203,9 +203,15 @@ function(orcarutl_add_model target)
     endif()
     set(lint "")
     if(OM_LINT)
-      # The sources of the languages that vartab lint reads.
+      # The sources of the languages that vartab lint reads, by the extensions it knows them by
+      # (Fortran's in either case).
       set(lint ${OM_SOURCES})
-      list(FILTER lint INCLUDE REGEX "\\.([fF]|[fF](or|OR|tn|TN|77|90|95|03|08|18)|c|cc|cpp|cxx|C|h|hh|hpp)$")
+      list(FILTER lint INCLUDE REGEX
+           "\\.([fF]|[fF]([oO][rR]|[tT][nN]|[pP][pP]|77|90|95|03|08|18)|c|cc|cpp|cxx|c\\+\\+|C|h|hh|hpp|hxx|h\\+\\+)$")
+      if(NOT lint)
+        message(FATAL_ERROR "orcarutl_add_model(${target} ... LINT): none of SOURCES is a "
+                            "Fortran, C or C++ source that vartab lint reads")
+      endif()
       set(lint LINT ${lint} LINT_OPTIONS ${OM_LINT_OPTIONS})
     endif()
     orcarutl_add_configuration(${target} TABLE ${OM_TABLE} NAME ${OM_NAME} ${directory} ${lint})

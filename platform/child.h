@@ -59,8 +59,10 @@ struct child_end {
 };
 // Waits until one of the children ends, for at most timeout_ms milliseconds (a negative
 // timeout waits without end). Answers the position of a child that ended (its *end is filled
-// in, whatever it started is ended too, and it may only be released), or -1 when the time
-// passed first.
+// in, whatever it started is ended too, and it may only be released), -1 when the time
+// passed first, or wait_failed when the system cannot wait for them (no child left to wait
+// for, or the wait itself failed): waiting again would never end.
+constexpr int wait_failed = -2;
 int wait_any(child_process* const* children, size_t count, int64_t timeout_ms, child_end* end);
 // Ends a child and every process it started, and waits for it.
 void end_child(child_process* child);

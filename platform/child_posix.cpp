@@ -138,7 +138,9 @@ sigset_t signal_set(bool with_chld) {
 }
 
 // Once: SIGCHLD blocked (wait_any takes it with sigtimedwait) and the ending signals handled,
-// except those the tool was started to ignore (nohup).
+// except those the tool was started to ignore (nohup). A SIGCHLD ignored by whoever started
+// the tool (the disposition survives exec) would have the system reap every child at once, and
+// nothing could tell how a run ended: the tool's children are waited for, so it is the default.
 void prepare_parent() {
     static bool done = false;
     if (done) return;
@@ -147,6 +149,10 @@ void prepare_parent() {
     sigemptyset(&chld);
     sigaddset(&chld, SIGCHLD);
     sigprocmask(SIG_BLOCK, &chld, &original_mask);
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &dfl, nullptr);
     for (size_t i = 0; i < 3; i++) {
         sigaction(ending_signals[i], nullptr, &previous[i]);
         if (previous[i].sa_handler == SIG_IGN) continue;
@@ -223,12 +229,16 @@ void fill_end(int status, child_end* end) {
 
 // Reaps the child when it has ended: what it started is ended first, while its process group
 // still bears its number.
-bool reap(child_process* c, child_end* end) {
+// Whether the child ended (then *end is filled in and it is reaped); *lost when it can no
+// longer be waited for (reaped by another), which no later wait would change.
+bool reap(child_process* c, child_end* end, bool* lost) {
     siginfo_t info;
     std::memset(&info, 0, sizeof info);
-    if (waitid(P_PID, static_cast<id_t>(c->pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-        info.si_pid != c->pid)
+    if (waitid(P_PID, static_cast<id_t>(c->pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        if (errno == ECHILD) *lost = true;
         return false;
+    }
+    if (info.si_pid != c->pid) return false;
     kill(-c->pid, SIGKILL);
     int status = 0;
     while (waitpid(c->pid, &status, 0) < 0 && errno == EINTR) {
@@ -284,8 +294,13 @@ int wait_any(child_process* const* children, size_t count, int64_t timeout_ms, c
     sigemptyset(&chld);
     sigaddset(&chld, SIGCHLD);
     for (;;) {
+        bool lost = false, any = false;
         for (size_t i = 0; i < count; i++)
-            if (children[i]->pid > 0 && reap(children[i], end)) return static_cast<int>(i);
+            if (children[i]->pid > 0) {
+                any = true;
+                if (reap(children[i], end, &lost)) return static_cast<int>(i);
+            }
+        if (lost || !any) return wait_failed;
         int64_t wait = 1000; // SIGCHLD is the wake-up; the bound covers a lost one
         if (deadline >= 0) {
             const int64_t left = deadline - monotonic_ms();

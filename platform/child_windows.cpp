@@ -290,12 +290,13 @@ int wait_any(child_process* const* children, size_t count, int64_t timeout_ms, c
             handles[n] = children[i]->process;
             positions[n++] = i;
         }
-    if (n == 0) return -1;
+    if (n == 0) return wait_failed;
     const DWORD wait = timeout_ms < 0 ? INFINITE
                        : timeout_ms > 0x7FFFFFFF ? 0x7FFFFFFF
                                                  : static_cast<DWORD>(timeout_ms);
     const DWORD r = WaitForMultipleObjects(n, handles, FALSE, wait);
-    if (r < WAIT_OBJECT_0 || r >= WAIT_OBJECT_0 + n) return -1;
+    if (r == WAIT_TIMEOUT) return -1;
+    if (r < WAIT_OBJECT_0 || r >= WAIT_OBJECT_0 + n) return wait_failed;
     child_process* c = children[positions[r - WAIT_OBJECT_0]];
     DWORD code = 0;
     GetExitCodeProcess(c->process, &code);

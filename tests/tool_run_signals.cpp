@@ -1,6 +1,7 @@
 // vartab run ended by a signal (SIGTERM, SIGINT, SIGHUP) while its model runs: the model's
 // process, and a process the model started, end before the tool does, and the tool ends by the
-// signal. On Windows each run lives in a job object that ends with the tool.
+// signal; a SIGCHLD its parent ignored does not keep it from waiting for its model. On Windows
+// each run lives in a job object that ends with the tool.
 #include "tests/tool_fixture.h"
 
 #if defined(_WIN32)
@@ -34,9 +35,10 @@ bool running(pid_t pid) {
 class RunSignals : public tool_test {
   protected:
     // Starts the tool in the directory with its output to files; answers its process id.
-    pid_t start(const std::vector<std::string>& args) const {
+    pid_t start(const std::vector<std::string>& args, bool chld_ignored = false) const {
         const pid_t pid = fork();
         if (pid == 0) {
+            if (chld_ignored) signal(SIGCHLD, SIG_IGN); // kept across exec
             if (chdir(dir.c_str()) != 0) _exit(126);
             const int out = open("tool.out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = open("tool.err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -93,6 +95,29 @@ TEST_F(RunSignals, EachEndingSignalEndsTheModelsProcessesBeforeTheTool) {
         if (running(static_cast<pid_t>(model))) kill(static_cast<pid_t>(model), SIGKILL);
         EXPECT_EQ(read_file(path("tool.out")), "");
     }
+}
+
+// A tool started with SIGCHLD ignored (a parent's disposition survives exec) still waits for
+// its model: with the system reaping every child at once, the run never ended.
+TEST_F(RunSignals, AToolStartedWithChildSignalsIgnoredStillTellsHowItsModelEnded) {
+    const std::string block = put("ok.json", "{\"values\": {\"X\": 1}}\n");
+    const pid_t tool =
+        start({"run", ORCARUTL_ENDS_MODEL, "--block", block, "--config", "ENDCFG", "--routine",
+               "ENDOK"},
+              true);
+    ASSERT_GT(tool, 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 20000 && ended == 0; waited += 10) {
+        ended = waitpid(tool, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (ended == 0) kill(tool, SIGKILL), waitpid(tool, &status, 0);
+    ASSERT_EQ(ended, tool) << "the tool did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << status << "\n" << read_file(path("tool.err"));
+    EXPECT_NE(read_file(path("tool.out")).find("Y"), std::string::npos)
+        << read_file(path("tool.out"));
 }
 
 } // namespace

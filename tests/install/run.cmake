@@ -330,6 +330,8 @@ elseif(STEP STREQUAL "lint")
   file(READ ${SOURCE}/flows.c text)
   string(REPLACE "&flow, 5)" "&flow, 4)" text "${text}")
   file(WRITE ${SOURCE}/flows_sound.c "${text}")
+  file(WRITE ${SOURCE}/reads.hxx "#include <orcarutl/usrutl.h>\n"
+       "static void reads(double* v) { int64_t one = 1; USRUTL_GET_REAL_PARAM(\"FLOWW\", &one, v, 5); }\n")
   set(emulator "")
   if(WINDOWS)
     set(emulator "-DCMAKE_CROSSCOMPILING_EMULATOR=${EMULATOR}")
@@ -347,7 +349,8 @@ elseif(STEP STREQUAL "lint")
           "${SOURCE}/mistakes.f:39:35: error: USRUTL_GET_REAL_PARAM('FLOWW', IONE): ${reason}"
           "${SOURCE}/mistakes.f:41:44: error: USRUTL_GET_REAL_PARAM('CIN', 3): element 3 is beyond the array CIN (2 elements)"
           "${SOURCE}/mistakes.f:44:13: error: USRUTL_GET_REAL_PARAM('NCALL', IONE): ${kind}"
-          "${SOURCE}/flows.c:7:48: error: USRUTL_GET_REAL_PARAM('FLOW', &one): the name's length is given as 5; 'FLOW' has 4 characters")
+          "${SOURCE}/flows.c:7:48: error: USRUTL_GET_REAL_PARAM('FLOW', &one): the name's length is given as 5; 'FLOW' has 4 characters"
+          "${SOURCE}/reads.hxx:2:71: error: USRUTL_GET_REAL_PARAM('FLOWW', &one): ${reason}")
     string(FIND "${out}${err}" "${line}\n" at)
     if(at LESS 0)
       message(FATAL_ERROR "the build did not report\n${line}\nit printed (${rc}):\n${out}${err}")
@@ -363,6 +366,24 @@ elseif(STEP STREQUAL "lint")
   run_step("building the sound sources" ${CMAKE_COMMAND} --build ${build}-sound)
   if(NOT EXISTS ${build}-sound/tank${dll} OR NOT step_output MATCHES "lint passes: ")
     message(FATAL_ERROR "the sound model was not linted and built:\n${step_output}")
+  endif()
+  # LINT with no source that the lint reads is a mistake of the project, not a lint passed.
+  set(sources ${SOURCE})
+  set(SOURCE ${WORK}/lint-none-sources${SUFFIX})
+  file(REMOVE_RECURSE ${SOURCE})
+  file(COPY ${sources}/cstr.csv DESTINATION ${SOURCE})
+  file(WRITE ${SOURCE}/notes.txt "")
+  file(WRITE ${SOURCE}/CMakeLists.txt
+       "cmake_minimum_required(VERSION 3.25)\n"
+       "project(none LANGUAGES C Fortran)\n"
+       "find_package(orcarutl 0.1 REQUIRED)\n"
+       "orcarutl_add_model(tank SOURCES notes.txt TABLE cstr.csv NAME USRCFG LINT)\n")
+  configure_consumer(${WORK}/lint-none${SUFFIX} ${emulator})
+  set(SOURCE ${sources})
+  if(configure_status EQUAL 0 OR NOT configure_output MATCHES
+     "orcarutl_add_model\\(tank ... LINT\\): none of SOURCES is a Fortran, C or C\\+\\+ source")
+    message(FATAL_ERROR "LINT without a source to lint was taken (${configure_status}):\n"
+                        "${configure_output}")
   endif()
   # A mistake in the INCLUDE file alone fails the next build.
   string(REPLACE "'FLOW'" "'FLOWW'" text "${flow}")

@@ -156,6 +156,21 @@ void run_jobs(const std::vector<run_job>& jobs, size_t parallel,
             done(r.job, finish(jobs[r.job], r, end, false));
             continue;
         }
+        if (which == platform::wait_failed) {
+            // Nothing tells when these children end: each is ended and told as trouble,
+            // rather than waited for without end.
+            for (live_run& r : live) {
+                platform::end_child(r.child);
+                run_outcome o;
+                o.kind = run_outcome::trouble;
+                o.message = "cannot wait for the model's process; it was ended";
+                o.seconds = static_cast<double>(now_ms() - r.started) / 1000.0;
+                release(r);
+                done(r.job, std::move(o));
+            }
+            live.clear();
+            continue;
+        }
         // The earliest deadline passed: end every child past its own.
         const int64_t later = now_ms();
         for (size_t i = 0; i < live.size();) {
