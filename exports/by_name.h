@@ -115,13 +115,18 @@ inline bool usrutl_index_in_block(int32_t kind, int64_t index) {
  * sentinel, and nothing else happens); or USRUTL_FLAT_GENERAL for the general road. */
 #define USRUTL_FLAT_GENERAL 0
 #define USRUTL_FLAT_MISSING (-1)
+/* The table of a flat road's call and the name's length *n, or 0 for the general road (the
+ * diagnostic build, a name too long, no current table). The length first: the table is then
+ * not kept across the search of a long name. */
+[[gnu::always_inline]] inline vartab_handle usrutl_flat_table(const char* name, int64_t name_len,
+                                                              size_t* n) {
+    if (!usrutl_flat_road || !usrutl_argument_length(name, name_len, n)) return 0;
+    return usrutl_current_table();
+}
 [[gnu::always_inline]] inline int64_t usrutl_flat_index(const char* name, int64_t name_len,
                                                         const int64_t* element, int32_t kind) {
-    if (!usrutl_flat_road) return USRUTL_FLAT_GENERAL;
-    // The length first: the table is then not kept across the search of a long name.
     size_t n = 0;
-    if (!usrutl_argument_length(name, name_len, &n)) return USRUTL_FLAT_GENERAL;
-    const vartab_handle table = usrutl_current_table();
+    const vartab_handle table = usrutl_flat_table(name, name_len, &n);
     if (table == 0) return USRUTL_FLAT_GENERAL;
     const vartab_flat_answer a = vartab_flat_slot(table, name, n, usrutl_element_number(element));
     if (a.outcome == VARTAB_FLAT_MISSING) return USRUTL_FLAT_MISSING;

@@ -93,11 +93,8 @@ int64_t refuse(const usrutl_diag_named_call& call, int32_t status) {
 // sentinel (no variable of that name, or one beyond the block's array); USRUTL_FLAT_GENERAL.
 [[gnu::always_inline]] inline int32_t set_real_flat(const char* name, int64_t name_len,
                                                     const int64_t* element, const double* v) {
-    if (!usrutl_flat_road) return USRUTL_FLAT_GENERAL;
-    // The length first: the table is then not kept across the search of a long name.
     size_t n = 0;
-    if (!usrutl_argument_length(name, name_len, &n)) return USRUTL_FLAT_GENERAL;
-    const vartab_handle table = usrutl_current_table();
+    const vartab_handle table = usrutl_flat_table(name, name_len, &n);
     if (table == 0) return USRUTL_FLAT_GENERAL;
     const vartab_flat_answer a =
         vartab_flat_set_real(table, name, n, usrutl_element_number(element), v, block_value_store);
