@@ -60,15 +60,26 @@ TEST_F(Sweep, TheHeatersFeedTemperatureOverTwentyOnePoints) {
     EXPECT_LT(r.err.find("FEED_T = 300.00"), r.err.find("FEED_T = 305.00")) << r.err;
 }
 
-// A range wider than the largest double still gives its ends and finite points between them.
-TEST_F(Sweep, ARangeBeyondTheLargestDoubleHasFinitePoints) {
-    const process_result r = heater({"--sweep", "FEED_T=1.5e308:-1.5e308:5", "--csv"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    const auto rows = csv(r.out);
-    ASSERT_EQ(rows.size(), 6u) << r.out;
-    const double expected[] = {1.5e308, 0.75e308, 0, -0.75e308, -1.5e308};
-    for (size_t p = 1; p <= 5; p++)
-        EXPECT_EQ(std::strtod(rows[p][1].c_str(), nullptr), expected[p - 1]) << rows[p][1];
+// A range wider than the largest double, or one whose span is finite but whose span times a
+// point's number is not, still gives its ends and finite points between them.
+TEST_F(Sweep, ARangeNearTheLargestDoubleHasFinitePoints) {
+    const struct {
+        const char* sweep;
+        double expected[5];
+    } cases[] = {
+        {"FEED_T=1.5e308:-1.5e308:5", {1.5e308, 0.75e308, 0, -0.75e308, -1.5e308}},
+        // 2^1023: twice the span is beyond the largest double, every point exact.
+        {"FEED_T=0:8.98846567431158e307:5", {0, 0x1p1021, 0x1p1022, 0x1.8p1022, 0x1p1023}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sweep);
+        const process_result r = heater({"--sweep", c.sweep, "--csv"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto rows = csv(r.out);
+        ASSERT_EQ(rows.size(), 6u) << r.out;
+        for (size_t p = 1; p <= 5; p++)
+            EXPECT_EQ(std::strtod(rows[p][1].c_str(), nullptr), c.expected[p - 1]) << rows[p][1];
+    }
 }
 
 TEST_F(Sweep, TwoSweepsMakeAGridTheFirstVaryingSlowest) {

@@ -23,12 +23,15 @@ bool read_number(const std::string& text, double& v) {
 }
 
 // Point i of n from `from` to `to`: the ends exactly, and between them a value that stays finite
-// when the span itself is beyond the largest double (-1e308:1e308), where from + (to - from) * t
-// would give infinities and, at the first point, NaN.
+// when the span times i is beyond the largest double (0:1e308), or the span itself is
+// (-1e308:1e308), where from + (to - from) * t would give infinities and, at the first point,
+// NaN.
 double axis_point(double from, double to, int32_t i, int32_t n) {
     if (i == n - 1) return to;
+    const double span = to - from;
+    if (std::isfinite(span * i)) return from + span * i / (n - 1);
     const double t = static_cast<double>(i) / (n - 1);
-    if (std::isfinite(to - from)) return from + (to - from) * i / (n - 1);
+    if (std::isfinite(span)) return from + span * t;
     const double half = (to / 2 - from / 2) * t;
     return (from + half) + half;
 }
