@@ -11,8 +11,8 @@ the page measures itself (the Performance API marks of tools/edit/page/editor.js
                 the form, default 9);
   scroll to end the grid scrolled to its last row until that row is drawn with its data.
 Targets at 10^5 rows: first paint <= 1.5 s, commit <= 100 ms. Then, on the server alone:
-  layout limit  one layout request at the largest counts the panel accepts (the issue's
-                reproducer: a Struct over the components holding an array over them), its time
+  layout limit  one layout request at the largest counts the panel accepts (a Struct over
+                the components holding an array over them), its time
                 and the editor's peak memory before and after;
   slow clients  the page's state request while twenty clients send one byte a second and forty
                 send nothing.

@@ -227,10 +227,9 @@ void fill_end(int status, child_end* end) {
     }
 }
 
-// Reaps the child when it has ended: what it started is ended first, while its process group
-// still bears its number.
-// Whether the child ended (then *end is filled in and it is reaped); *lost when it can no
-// longer be waited for (reaped by another), which no later wait would change.
+// Whether the child ended; then what it started is ended first, while its process group still
+// bears its number, *end is filled in and the child is reaped. *lost when it can no longer be
+// waited for (reaped by another), which no later wait would change.
 bool reap(child_process* c, child_end* end, bool* lost) {
     siginfo_t info;
     std::memset(&info, 0, sizeof info);

@@ -61,7 +61,7 @@ reply model_field(session& s, const std::optional<std::vector<std::string>>& sou
         m->sources = s.model->sources;
     else
         return refusal(400, "no_sources", "the Model field names no source");
-    const std::vector<vtool::declared_row> rows = vtool::declared_rows(s.table);
+    const std::vector<vtool::declared_row>& rows = analyse(s).rows;
     std::vector<std::string> paths;
     for (const std::string& source : m->sources)
         paths.push_back(source_path(s, source));
