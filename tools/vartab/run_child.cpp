@@ -171,18 +171,18 @@ block_layout lay_out(const child_context& c, config_fn config) {
     out.l = collect_layout(view.table);
     for (const block_value& v : out.values) {
         const std::string where = where_of(b, v);
-        const slot_place p = locate(view.table, where, v.name, v.element, v.from_list);
+        const slot_place p = locate(view.table, where, v.name, v.element);
         check_kind(where, v.name, p.kind, v.value, false);
         out.placed.push_back(p);
     }
     for (const expected_value& e : b.expect) {
         const std::string where = b.file + ":" + std::to_string(e.value.line);
-        const slot_place p = locate(view.table, where, e.name, e.element, e.element > 1);
+        const slot_place p = locate(view.table, where, e.name, e.element);
         check_kind(where, e.name, p.kind, e.value, true);
         out.expected.push_back(p);
     }
     for (const block_value& v : c.request.overrides)
-        out.overrides.push_back(locate(view.table, v.origin, v.name, v.element, false));
+        out.overrides.push_back(locate(view.table, v.origin, v.name, v.element));
     return out;
 }
 

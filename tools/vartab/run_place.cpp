@@ -47,7 +47,7 @@ std::string declared_names(vartab_handle table) {
 
 
 slot_place locate(vartab_handle table, const std::string& where, const std::string& name,
-                  int32_t element, bool from_list) {
+                  int32_t element) {
     const auto fail = [&](const std::string& what) -> slot_place {
         throw failure(where + ": " + what);
     };
@@ -65,12 +65,12 @@ slot_place locate(vartab_handle table, const std::string& where, const std::stri
         return fail("element " + std::to_string(element) + " of \"" + name +
                     "\" is beyond its array");
     }
-    if (element > 1 || from_list) {
+    if (element > 1) {
         // A list for a variable that lies in no array would name the same slot again.
         const int32_t first[1] = {1};
         int32_t p1 = 0, k1 = 0;
         vartab_slot_by_name_one_based(table, name.c_str(), first, 1, &p1, &k1);
-        if (element > 1 && p1 == position)
+        if (p1 == position)
             return fail("\"" + name + "\" lies in no array: give one value, not a list");
     }
     return {kind, position + 1};

@@ -18,7 +18,7 @@ struct slot_place {
 // table has none: no variable of that name (with the names declared), a structure, an element
 // beyond the array, or a list for a variable in no array.
 slot_place locate(vartab_handle table, const std::string& where, const std::string& name,
-                  int32_t element, bool from_list);
+                  int32_t element);
 // Refuses (failure "WHERE: ...") a value that does not fit the variable's kind; an expected
 // value (expected true) of a Real may also be "NaN", of an Integer any whole number.
 void check_kind(const std::string& where, const std::string& name, int32_t kind,
