@@ -7,7 +7,9 @@
 //     blocks), against a std::unordered_map<std::string, double> of the same names;
 //   - the first by-name call after registration, against the registration itself;
 //   - a write of N that reshapes A (every later slot moves), against the registration;
-//   - the first by-name write after registration and after a reshape, against a steady write;
+//   - the first by-name write after registration and after a reshape, against a steady write
+//     in the same state: each of the two calls timed alone, right after the caches were swept
+//     (a single call after a registration or a reshape finds them cold, a loop finds them warm);
 //   - a read of S(e).T1.T2.T3.V, against a read of a top-level scalar;
 //   - steady reads and writes of 64 names spread over the leaves, against USRUTL_GETREAL and
 //     USRUTL_SETREAL of the same slots;
@@ -156,6 +158,14 @@ int64_t write_count(int64_t n) {
     return USRUTL_SET_INT_PARAM("N", &zero, &n, 1);
 }
 
+// Sweeps the caches: writes a buffer larger than the last-level cache, a line at a time.
+void sweep_caches() {
+    static std::vector<char> buffer(size_t{64} << 20);
+    for (size_t i = 0; i < buffer.size(); i += 64)
+        buffer[i] = static_cast<char>(buffer[i] + 1);
+    benchmark::ClobberMemory();
+}
+
 double time_call(int64_t (*call)()) {
     const auto start = clock_type::now();
     benchmark::DoNotOptimize(call());
@@ -221,7 +231,14 @@ void BM_MemoryPerLeaf(benchmark::State& state) {
     }
 }
 
-// Registration, then the first by-name read; then the first by-name write.
+// A write timed alone after the caches were swept: what the first writes are measured against.
+double cold_write() {
+    sweep_caches();
+    return time_call(first_write);
+}
+
+// Registration, then the first by-name read; then the first by-name write, and a later one,
+// each timed alone after a sweep of the caches.
 void BM_FirstCalls(benchmark::State& state) {
     const int64_t leaves = state.range(0);
     for (auto _ : state) {
@@ -229,7 +246,8 @@ void BM_FirstCalls(benchmark::State& state) {
         const double read = time_call(first_read);
         release_table();
         register_table(leaves);
-        const double write = time_call(first_write);
+        const double write = cold_write();
+        keep("cold_write", leaves, cold_write());
         if (!table_works(state)) return;
         release_table();
         state.SetIterationTime(read);
@@ -239,8 +257,7 @@ void BM_FirstCalls(benchmark::State& state) {
     }
 }
 
-// A reshape of A (N alternately 11 and 10), then the first write after it; both against a
-// steady write measured between them.
+// A reshape of A (N alternately 11 and 10), timed in the state the last write left.
 void BM_Reshape(benchmark::State& state) {
     const int64_t leaves = state.range(0);
     const double reg = register_table(leaves);
@@ -252,10 +269,27 @@ void BM_Reshape(benchmark::State& state) {
         const auto start = clock_type::now();
         benchmark::DoNotOptimize(write_count(n));
         const double reshape = seconds_since(start);
-        const double after = time_call(first_write);
+        benchmark::DoNotOptimize(first_write());
         state.SetIterationTime(reshape);
         keep("reshape", leaves, reshape);
+    }
+    release_table();
+}
+
+// A reshape, then the first write after it and a later one, each timed alone after a sweep of
+// the caches.
+void BM_WriteAfterReshape(benchmark::State& state) {
+    const int64_t leaves = state.range(0);
+    register_table(leaves);
+    if (!table_works(state)) return;
+    int64_t n = array_length;
+    for (auto _ : state) {
+        n = n == array_length ? array_length + 1 : array_length;
+        benchmark::DoNotOptimize(write_count(n));
+        const double after = cold_write();
+        state.SetIterationTime(after);
         keep("write_after_reshape", leaves, after);
+        keep("cold_write_reshape", leaves, cold_write());
     }
     release_table();
 }
@@ -385,6 +419,7 @@ void steady_shapes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MemoryPerLeaf)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_FirstCalls)->Apply(sizes)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Reshape)->Apply(sizes)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_WriteAfterReshape)->Apply(sizes)->Iterations(9)->UseManualTime();
 BENCHMARK(BM_Steady)->Apply(steady_shapes);
 
 // Collects the steady figures and prints every row with its baseline.
@@ -429,10 +464,10 @@ void print_table() {
         print_row("first by-name read / registration", "first_read", "register", leaves, 1e3, "ms");
         print_row("reshaping Integer write / registration", "reshape", "register_reshape", leaves,
                   1e3, "ms");
-        print_row("first write after registration / steady", "first_write", "steady_write", leaves,
+        print_row("first write after registration / later", "first_write", "cold_write", leaves,
                   1e9, "ns");
-        print_row("first write after a reshape / steady", "write_after_reshape", "steady_write",
-                  leaves, 1e9, "ns");
+        print_row("first write after a reshape / later", "write_after_reshape",
+                  "cold_write_reshape", leaves, 1e9, "ns");
         print_row("S(e).T1.T2.T3.V read / top-level read", "deep_read", "top_read", leaves, 1e9,
                   "ns");
         print_row("64 spread reads / USRUTL_GETREAL", "spread_reads", "indexed_reads", leaves, 1e9,
