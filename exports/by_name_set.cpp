@@ -95,15 +95,17 @@ int64_t refuse(const usrutl_diag_named_call& call, int32_t status) {
                                                     const int64_t* element, const double* v) {
     size_t n = 0;
     const vartab_handle table = usrutl_flat_table(name, name_len, &n);
-    if (table == 0) return USRUTL_FLAT_GENERAL;
+    if (table == 0) [[unlikely]]
+        return USRUTL_FLAT_GENERAL;
     const vartab_flat_answer a =
-        vartab_flat_set_real(table, name, n, usrutl_element_number(element), v, block_value_store);
+        vartab_flat_set_real(table, name, n, usrutl_element_number(element), *v, block_value_store);
     // The set answers one of GENERAL, MISSING (both below PUSHED), PUSHED and OWED.
-    if (a.outcome < VARTAB_FLAT_PUSHED)
+    if (a.outcome < VARTAB_FLAT_PUSHED) [[unlikely]]
         return a.outcome == VARTAB_FLAT_MISSING ? USRUTL_FLAT_MISSING : USRUTL_FLAT_GENERAL;
     const int64_t index = static_cast<int64_t>(a.slot) + 1;
-    if (!usrutl_index_in_block(VARTAB_TYPE_REAL, index)) return USRUTL_FLAT_MISSING;
-    if (a.outcome == VARTAB_FLAT_OWED) {
+    if (!usrutl_index_in_block(VARTAB_TYPE_REAL, index)) [[unlikely]]
+        return USRUTL_FLAT_MISSING;
+    if (a.outcome == VARTAB_FLAT_OWED) [[likely]] {
         if (int64_t* w = usrutl_plex_word(usrutl_descriptor(USRUTL_REAL_BASE_WORD), index - 1))
             memcpy(w, v, sizeof *v);
     }

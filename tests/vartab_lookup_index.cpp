@@ -400,7 +400,7 @@ struct session {
             const double d = static_cast<double>(pick(4)) / 2;
             const bool owed = pick(2) == 0;
             vartab_value_store_fn own = owed ? hook_recorder::store_function() : nullptr;
-            const vartab_flat_answer a = vartab_flat_set_real(table, name_here, n, number, &d, own);
+            const vartab_flat_answer a = vartab_flat_set_real(table, name_here, n, number, d, own);
             const char* m = nullptr;
             int32_t pos = -1;
             if (a.outcome == VARTAB_FLAT_GENERAL) {

@@ -49,17 +49,17 @@ void store_config_cell(var_row* r, int32_t column, int32_t value, int32_t low_by
 // Length of a node's name or text block (the text and its NUL).
 int32_t text_block_size(vartab_handle text);
 
-// Compares a leaf with its slot as a synchronisation does (equal: both without a value, or the
-// same kind and the same value by same_value, detail.h). Equal: changed 0. Otherwise changed 1
-// and the slot takes the leaf's has_value and, when it has one, its kind and value. Answers
-// changed.
-// The same for a leaf of that kind, has_value and value. Inline: every synchronisation runs it
-// once per leaf, and a set once (then with what it stored, its constants folded).
-inline int32_t refresh_slot_from(value_slot* s, int32_t kind, int32_t has_value,
-                                 const vartab_value& value) {
-    const bool equal =
-        has_value ? s->has_value == 1 && s->kind == kind && same_value(kind, value, s->value)
-                  : !s->has_value;
+// The two steps of refresh_slot_from, for a caller that has stores of its own to make between
+// them: slot_holds only reads the slot (is it equal to a leaf of that kind, has_value and
+// value?), refresh_slot_to only writes it.
+inline bool slot_holds(const value_slot* s, int32_t kind, int32_t has_value,
+                       const vartab_value& value) {
+    if (has_value) [[likely]]
+        return s->has_value == 1 && s->kind == kind && same_value(kind, value, s->value);
+    return !s->has_value;
+}
+inline int32_t refresh_slot_to(value_slot* s, bool equal, int32_t kind, int32_t has_value,
+                               const vartab_value& value) {
     if (equal) {
         s->changed = 0;
         return 0;
@@ -71,6 +71,17 @@ inline int32_t refresh_slot_from(value_slot* s, int32_t kind, int32_t has_value,
         s->value = value;
     }
     return 1;
+}
+
+// Compares a leaf with its slot as a synchronisation does (equal: both without a value, or the
+// same kind and the same value by same_value, detail.h). Equal: changed 0. Otherwise changed 1
+// and the slot takes the leaf's has_value and, when it has one, its kind and value. Answers
+// changed.
+// The same for a leaf of that kind, has_value and value. Inline: every synchronisation runs it
+// once per leaf, and a set once (then with what it stored, its constants folded).
+inline int32_t refresh_slot_from(value_slot* s, int32_t kind, int32_t has_value,
+                                 const vartab_value& value) {
+    return refresh_slot_to(s, slot_holds(s, kind, has_value, value), kind, has_value, value);
 }
 inline int32_t refresh_slot(const var_node* leaf, value_slot* s) {
     return refresh_slot_from(s, leaf->u.leaf.kind, leaf->u.leaf.has_value, leaf->u.leaf.value);

@@ -35,18 +35,20 @@ flat_entry(const var_table* t, const char* name, size_t n, lookup_index** index,
     *outcome = VARTAB_FLAT_GENERAL;
     if (name == nullptr || n > VARTAB_MAX_NAME_N) return nullptr;
     lookup_index* ix = quick_index(d, t);
-    if (ix == nullptr || ix->seed != t->hash_seed) return nullptr;
+    if (ix == nullptr || ix->seed != t->hash_seed) [[unlikely]]
+        return nullptr;
     if (n > static_cast<size_t>(ix->max_name)) { // longer than every name: not worth a hash
         *outcome = VARTAB_FLAT_MISSING;
         return nullptr;
     }
     const name_probe p = probe_by_seed(name, n, t->hash_seed);
     const name_slot* e = Road::short_only ? find_short_name(ix, p) : find_name(ix, p, d);
-    if (e == nullptr) {
+    if (e == nullptr) [[unlikely]] {
         *outcome = VARTAB_FLAT_MISSING;
         return nullptr;
     }
-    if (ix->digit_names && all_digits(name, n)) return nullptr; // an element may come first
+    if (ix->digit_names && all_digits(name, n)) [[unlikely]]
+        return nullptr; // an element may come first
     *index = ix;
     return e;
 }
@@ -77,31 +79,34 @@ template <class Road>
 
 template <class Road>
 [[gnu::always_inline]] inline vartab_flat_answer
-flat_set_real(vartab_handle table, const char* name, size_t n, int32_t element, const double* value,
+flat_set_real(vartab_handle table, const char* name, size_t n, int32_t element, double value,
               vartab_value_store_fn own_store) {
     const typename Road::deref d;
     const vartab_flat_answer general = {VARTAB_FLAT_GENERAL, -1};
-    if (value == nullptr) return general;
     const var_table* t = static_cast<const var_table*>(d(table));
     lookup_index* ix = nullptr;
     int32_t outcome;
     const name_slot* e = flat_entry<Road>(t, name, n, &ix, &outcome);
     // A table without rows answers "Invalid table." before any name is looked at.
-    if (e == nullptr)
+    if (e == nullptr) [[unlikely]]
         return outcome == VARTAB_FLAT_MISSING && t->rows != 0 ? vartab_flat_answer{outcome, -1}
                                                               : general;
     const quick_hit h = entry_leaf(ix, e, &element, 1);
     if (h.kind != VARTAB_TYPE_REAL || t->rows == 0 || !push_allowed(t, ix, h.kind, h.slot))
+        [[unlikely]]
         return general;
     var_node* leaf = static_cast<var_node*>(d(leaves_of(ix, h.kind)[h.slot]));
     vartab_value v;
-    std::memcpy(&v.real, value, sizeof(double));
-    std::memcpy(&leaf->u.leaf.value.real, value, sizeof(double));
-    leaf->u.leaf.has_value = 1;
-    // The index holds the leaf among the Reals: its kind is Real.
+    std::memcpy(&v.real, &value, sizeof(double));
+    // The slot first and the leaf last: the push reads the slot, and its loads then wait for no
+    // store whose address comes late. Nothing between the two reads the leaf, and both are done
+    // before the value store hook runs. The index holds the leaf among the Reals: its kind is
+    // Real.
     push_refresh(d, t, ix, VARTAB_TYPE_REAL, h.slot, 1, v, true);
+    std::memcpy(&leaf->u.leaf.value.real, &value, sizeof(double));
+    leaf->u.leaf.has_value = 1;
     const value_slot* s = static_cast<const value_slot*>(d(t->slots[VARTAB_TYPE_REAL])) + h.slot;
-    if (hooks_in_force.value_store == own_store)
+    if (hooks_in_force.value_store == own_store) [[likely]]
         return vartab_flat_answer{VARTAB_FLAT_OWED, h.slot};
     return store_by_hook(t->table_id, h.slot, &s->value);
 }
@@ -114,8 +119,7 @@ flat_set_real(vartab_handle table, const char* name, size_t n, int32_t element, 
 }
 
 [[gnu::noinline]] vartab_flat_answer flat_set_real_hooked(vartab_handle table, const char* name,
-                                                          size_t n, int32_t element,
-                                                          const double* value,
+                                                          size_t n, int32_t element, double value,
                                                           vartab_value_store_fn own_store) {
     return flat_set_real<hooked>(table, name, n, element, value, own_store);
 }
@@ -133,7 +137,7 @@ extern "C" vartab_flat_answer vartab_flat_slot(vartab_handle table, const char* 
 }
 
 extern "C" vartab_flat_answer vartab_flat_set_real(vartab_handle table, const char* name, size_t n,
-                                                   int32_t element, const double* value,
+                                                   int32_t element, double value,
                                                    vartab_value_store_fn own_store) {
     if (!plain_road(n)) return flat_set_real_hooked(table, name, n, element, value, own_store);
     return flat_set_real<plain>(table, name, n, element, value, own_store);

@@ -152,15 +152,18 @@ template <class Deref>
                                                 int32_t k, int32_t j, int32_t has_value,
                                                 const vartab_value& value, bool deliver) {
     value_slot* own = static_cast<value_slot*>(d(t->slots[k]));
+    value_slot* s = own + j;
+    // Every load before the first store: the set slot's test reads no changed flag, and the
+    // processor then need not hold the loads behind stores whose addresses come late.
+    const bool equal = slot_holds(s, k, has_value, value);
     const dirty_run last = ix->dirty[0];
     if (ix->n_dirty == 1 && last.kind == k && last.to == last.from + 1 &&
-        last.from < t->slot_counts[k]) { // the one slot the last push left, the common case
+        last.from < t->slot_counts[k]) [[likely]] { // the one slot the last push left
         own[last.from].changed = 0;
     } else {
         clear_dirty_runs(d, t, ix);
     }
-    value_slot* s = own + j;
-    if (!refresh_slot_from(s, k, has_value, value)) {
+    if (!refresh_slot_to(s, equal, k, has_value, value)) [[unlikely]] {
         ix->n_dirty = 0;
         return deliver;
     }

@@ -489,7 +489,7 @@ vartab_flat_answer vartab_flat_slot(vartab_handle table, const char* name, size_
  * (VARTAB_FLAT_OWED): so a caller that knows what its own hook does may do it directly.
  * VARTAB_FLAT_MISSING ("Name not found") or VARTAB_FLAT_GENERAL otherwise. */
 vartab_flat_answer vartab_flat_set_real(vartab_handle table, const char* name, size_t n,
-                                        int32_t element, const double* value,
+                                        int32_t element, double value,
                                         vartab_value_store_fn own_store);
 /* A reference into the tree to a leaf's value (null when it has none) and its kind; valid until
  * the tree next changes. */
