@@ -44,19 +44,21 @@ extern "C" int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf
         n->u.leaf.value.i32 = 0;
         if (value != nullptr) std::memcpy(&n->u.leaf.value.i32, value, sizeof(int32_t));
         n->u.leaf.has_value = value != nullptr ? 1 : 0;
-        // Arrays dimensioned by this integer follow its new value; a count past a limit is
-        // refused before the tree changes, and the leaf gets its old value back.
+        // Arrays dimensioned by this integer follow its new value. A build past a limit is
+        // refused, and the leaf gets its old value back and the tree its old shape; a build
+        // that refused part-way may have released the leaf (rows edited since the tree was
+        // built), which is then looked for in the tree first.
         counted_build b;
         b.start = n->parent;
         const int32_t built = build_counted(table, &b);
-        if (built == VARTAB_BUILD_REFUSED && b.untouched) {
-            var_node* w = node_of(leaf);
-            w->u.leaf.value.i32 = old_value;
-            w->u.leaf.has_value = old_has;
+        if (built == VARTAB_BUILD_REFUSED) {
+            const bool kept = b.untouched || subtree_holds(table_of(table)->root, leaf);
+            undo_refused_integer(table, kept ? leaf : 0, old_value, old_has, b.untouched);
+            return built;
         }
         if (built != 0) {
             vartab_sync_slots(table); // push what a partial build gives
-            return built == VARTAB_BUILD_REFUSED ? built : -1;
+            return -1;
         }
         break;
     }

@@ -2,6 +2,7 @@
 // their cuts, and setting and clearing values with exactly the host pushes that follow.
 #include "authoring/authoring.h"
 #include "tests/authoring_names.h"
+#include "tests/support/environment.h"
 #include "tests/support/vartab_suite.h"
 #include "vartab/internal.h"
 
@@ -338,6 +339,48 @@ TEST_P(RowValues, AnIntegerSetThroughASlotReshapesTheArrayItDimensions) {
     vartab_slot_set_value(t, 0, 0, nullptr); // a cleared integer records no count: Z stays
     EXPECT_EQ(host_calls(), lines{store_null(id, 0, 0)});
     EXPECT_EQ(vartab_element_count(t, "Z", nullptr, 0), 1);
+}
+
+// An Integer set whose count gives up (its record of the host's answers cannot grow, and B's
+// question comes after the last it holds) leaves the build to decide alone, which passes the
+// process's budget part-way: the set is refused, by row as by name, and the Integer, the tree,
+// the slots and the host's arrays are as before.
+TEST_P(RowValues, AnIntegerSetRefusedPartWayLeavesEverythingAsBefore) {
+    for (const bool by_name : {false, true}) {
+        SCOPED_TRACE(by_name ? "by name" : "by row");
+        const scoped_environment budget(VARTAB_ELEMENT_BUDGET_VARIABLE, "1000");
+        hook_recorder::answer(VARTAB_DIM_COMPONENTS, 20);
+        table_guard g{make_table(id, {{"N", 0, -1, 0, 1},
+                                      {"S", 3, 0, 0, 1},
+                                      {"X", 1, VARTAB_DIM_COMPONENTS, 1, 1},
+                                      {"B", 1, VARTAB_DIM_INLET, 0, 1}})};
+        const int64_t two[] = {2};
+        const std::vector<double> reals(64, 0.5);
+        ASSERT_EQ(vartab_rebuild_with_values(g.table, two, reals.data()), 0);
+        const std::string tree = table_builder::dump_tree(g.table);
+        const std::string slots = table_builder::dump_slots(g.table);
+        int questions = 0;
+        hook_recorder::on_call([&](const hook_recorder::call& c) {
+            if (c.what == hook_recorder::hook::size_query && ++questions == 64)
+                checking_alloc::fail_nth(1); // the record's growth past its first 64 answers
+        });
+        hook_recorder::clear();
+        const int32_t seventy = 70; // 70 S of 21 nodes each: past the budget
+        const int32_t none[1] = {0};
+        EXPECT_STREQ(by_name ? vartab_set_kind_by_name_n_one_based(g.table, "N", 1, none, 0,
+                                                                    VARTAB_TYPE_INTEGER, &seventy)
+                             : vartab_io_set_value(g.table, 0, &seventy, input),
+                     "Too many elements");
+        hook_recorder::on_call({});
+        EXPECT_TRUE(checking_alloc::failure_fired());
+        const void* v = nullptr;
+        ASSERT_EQ(vartab_io_value(g.table, 0, &v, input), nullptr);
+        EXPECT_EQ(*static_cast<const int32_t*>(v), 2);
+        EXPECT_EQ(table_builder::dump_tree(g.table), tree);
+        EXPECT_EQ(table_builder::dump_slots(g.table), slots);
+        EXPECT_EQ(host_calls(), lines{});
+    }
+    vartab_detail::read_element_budget(); // the default again for the tests after
 }
 
 TEST_P(RowValues, ATextThatCannotBeCopiedChangesNothing) {

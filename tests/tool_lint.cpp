@@ -493,4 +493,36 @@ TEST_F(lint_command, AStampNamesEveryFileTheLintRead) {
     EXPECT_FALSE(file_exists(path("j.lint.d")));
 }
 
+// Paths with control characters reach the terminal escaped in every line lint prints, and a
+// path that holds a line end, which no make rule can name, leaves the stamp unwritten.
+TEST_F(lint_command, PathsWithControlCharactersAreShownEscapedAndKeptOutOfRules) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX only: file names with control characters";
+#endif
+    put("t\x1b.csv", read_file(path("tank.csv")));
+    put("a\x01.f", read_file(path("a.f")));
+    process_result r =
+        vartab({"lint", "a\x01.f", "--config", "t\x1b.csv", "--no-io", "--verbose"});
+    EXPECT_EQ(r.out, "a\\x01.f:2:35: error: USRUTL_GET_REAL_PARAM('VV', IONE): " + nearest_v +
+                         "a\\x01.f:3:13: note: USRUTL_GET_REAL_PARAM(NAME, IONE): the name is "
+                         "not a literal; not checked\n"
+                         "lint fails: 1 call checked in 1 file against t\\x1b.csv; 1 error, 1 "
+                         "not checked (names that are not literals)\n");
+    std::string text = read_file(std::string(ORCARUTL_SOURCE_DIR) + "/tests/tool/mixer.f");
+    text.replace(text.find("IPARAM_NVARS=7"), 14, "IPARAM_NVARS=8"); // not valid as it stands
+    put("c\x01.f", text);
+    r = vartab({"lint", "b.c", "--config", "c\x01.f"});
+    EXPECT_EQ(r.err, "vartab: c\\x01.f: warning: the source is not valid Fortran or not readable "
+                     "as it stands (see vartab check c\\x01.f); the layout follows its rows as "
+                     "written\n");
+
+    put("n\nl.c", read_file(path("b.c")));
+    r = vartab({"lint", "n\nl.c", "--config", "tank.csv", "--no-io", "--stamp", "n.lint"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vartab: no stamp written: the path n\\x0al.c holds a line end, which a "
+                     "make rule cannot name\n");
+    EXPECT_FALSE(file_exists(path("n.lint")));
+    EXPECT_FALSE(file_exists(path("n.lint.d")));
+}
+
 } // namespace

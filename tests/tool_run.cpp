@@ -60,9 +60,12 @@ TEST_F(Run, TheMixerWithAStructArrayAsTextAndCsv) {
 
 TEST_F(Run, BadBlockFilesAreToldByFileAndLine) {
     struct bad {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     };
+    std::string many = "0"; // more elements than any array of a layout has
+    for (int k = 0; k < 1000000; ++k)
+        many += ",0";
     const bad cases[] = {
         {"{\n  \"inlets\": {\"material\": 2},\n  \"values\": {\n    \"F\": [1.0, 2.0,]\n  }\n}\n",
          "block.json:4: unexpected ']'"},
@@ -100,9 +103,16 @@ TEST_F(Run, BadBlockFilesAreToldByFileAndLine) {
         {"{\n  \"values\": {\"\\u001b[2J\": 1}\n}\n",
          "block.json:2: no variable \"\\x1b[2J\" in the model's configuration (declared: FEEDS, F, "
          "T, FOUT, TOUT, NFEED, NOTE)"},
+        // Lists longer than that are refused, never cut.
+        {"{\n  \"values\": {\"F\": [" + many + "]}\n}\n",
+         "block.json:2: \"F\" has more than 1000000 elements"},
+        {"{\n  \"expect\": {\n    \"F\": [" + many + "]\n  }\n}\n",
+         "block.json:3: the expected value of \"F\" has more than 1000000 elements"},
+        {"{\n  \"expect\": {\"F\": {\n    \"value\": [" + many + "]}}\n}\n",
+         "block.json:3: the expected value of \"F\" has more than 1000000 elements"},
     };
     for (const bad& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 200));
         const process_result r = mixer("MIXRUN", put("block.json", c.text));
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
@@ -143,6 +153,19 @@ TEST_F(Run, ACrashIsReportedWithTheLastLibraryCall) {
                          "USRUTL_GET_REAL_PARAM\n"),
               std::string::npos)
         << r.err;
+}
+
+// A model that overwrites the block descriptor is told so after its call: the tool reads no
+// word outside the plex for it, and it is no crash of the model.
+TEST_F(Run, AModelThatOverwritesTheBlockDescriptorIsTold) {
+    const process_result r = mixer("MIXDSC", mixer_block());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    const size_t at = r.err.find("vartab: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(at), "vartab: the block descriptor places NOTE outside the plex (its "
+                                "array's base is 1099511627776): the model has overwritten "
+                                "USRUTL_CUSRUTL, after MIXDSC, iteration 1\n");
 }
 
 // Paths in any script, as a model author's folders are named: the model, the block file and

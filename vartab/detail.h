@@ -152,6 +152,10 @@ inline bool same_value(int32_t kind, const vartab_value& a, const vartab_value& 
 // answers the number of nodes it released.
 int64_t release_tree(vartab_handle start);
 
+// Whether node is top or lies in top's subtree (top 0: none does). Walks the subtree and never
+// dereferences node, so it answers for a handle that a build may have released.
+bool subtree_holds(vartab_handle top, vartab_handle node);
+
 // A reference to a value leaf's value: its integer or real, or its text's characters; null
 // when the leaf has none. Valid until the tree next changes.
 inline const void* leaf_value_ref(const var_node* n) {
@@ -178,6 +182,15 @@ struct counted_build {
     bool untouched = false; // out: the answer came before anything was built or changed
 };
 int32_t build_counted(vartab_handle table, counted_build* b);
+
+// Undoes an Integer set whose rebuild under the Integer's parent answered VARTAB_BUILD_REFUSED:
+// the Integer, its leaf found again by the caller once the build is over (0: none is left),
+// gets its old value back; unless the refusal came before anything was built (untouched), the
+// tree under its parent is built again with that value; then the slots are synchronised. So a
+// refused set leaves the value, the tree and the host's arrays as they were, even when the
+// count gave up and the build refused part-way.
+void undo_refused_integer(vartab_handle table, vartab_handle integer, int32_t old_value,
+                          int32_t old_has, bool untouched);
 
 // ---- notices that keep a table's derived state true (lookup_state.cpp; the states they move
 // between are listed at the head of lookup_index.h)

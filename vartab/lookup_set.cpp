@@ -101,14 +101,7 @@ const char* set_integer(vartab_handle table, vartab_handle h, int32_t j, const s
         untouched = b.untouched;
     }
     if (built == VARTAB_BUILD_REFUSED) {
-        const vartab_handle again = integer_again(table, ref).node;
-        if (again != 0) {
-            n = node_of(again);
-            n->u.leaf.value.i32 = old_value;
-            n->u.leaf.has_value = old_has;
-            if (!untouched) vartab_build_tree(table, n->parent, nullptr);
-        }
-        vartab_sync_slots(table);
+        undo_refused_integer(table, integer_again(table, ref).node, old_value, old_has, untouched);
         return vartab_message(VARTAB_MSG_TOO_MANY_ELEMENTS);
     }
     const int32_t synced = vartab_sync_slots(table);

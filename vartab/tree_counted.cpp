@@ -90,6 +90,17 @@ int32_t build_counted(vartab_handle table, counted_build* b) {
     return built;
 }
 
+void undo_refused_integer(vartab_handle table, vartab_handle integer, int32_t old_value,
+                          int32_t old_has, bool untouched) {
+    if (integer != 0) {
+        var_node* n = node_of(integer);
+        n->u.leaf.value.i32 = old_value;
+        n->u.leaf.has_value = old_has;
+        if (!untouched) vartab_build_tree(table, n->parent, nullptr);
+    }
+    vartab_sync_slots(table);
+}
+
 } // namespace vartab_detail
 
 extern "C" int32_t vartab_build_tree(vartab_handle table, vartab_handle start,

@@ -1,5 +1,6 @@
-// Release of a node, its subtree and all its later siblings, without recursion: a chain of a
-// million elements costs no stack.
+// Walks of a subtree by the parent links, without recursion (a chain of a million elements
+// costs no stack): its count, whether it holds a node, and the release of a node, its subtree
+// and all its later siblings.
 #include "vartab/internal.h"
 #include "vartab/lookup_index.h"
 
@@ -18,30 +19,32 @@ void free_node(vartab_handle h) {
     node_release(h);
 }
 
+// The node after cur in a pre-order walk of top's subtree, by the parent links; 0 past its
+// end (never a sibling of top).
+vartab_handle next_below(vartab_handle top, vartab_handle cur) {
+    const var_node* n = node_of(cur);
+    if (!n->is_value && n->first_child != 0) return n->first_child;
+    for (; cur != top; cur = node_of(cur)->parent)
+        if (node_of(cur)->next != 0) return node_of(cur)->next;
+    return 0;
+}
+
 } // namespace
 
 extern "C" int64_t vartab_node_count(vartab_handle node) {
-    if (node == 0) return 0;
-    int64_t count = 1;
-    // Pre-order walk of the subtree by the parent links, never past the node itself.
-    vartab_handle cur = node_of(node)->is_value ? 0 : node_of(node)->first_child;
-    while (cur != 0) {
+    int64_t count = 0;
+    for (vartab_handle cur = node; cur != 0; cur = next_below(node, cur))
         ++count;
-        const var_node* n = node_of(cur);
-        if (!n->is_value && n->first_child != 0) {
-            cur = n->first_child;
-            continue;
-        }
-        while (cur != 0 && node_of(cur)->next == 0) {
-            cur = node_of(cur)->parent;
-            if (cur == node) cur = 0;
-        }
-        if (cur != 0) cur = node_of(cur)->next;
-    }
     return count;
 }
 
 namespace vartab_detail {
+
+bool subtree_holds(vartab_handle top, vartab_handle node) {
+    for (vartab_handle cur = top; cur != 0; cur = next_below(top, cur))
+        if (cur == node) return true;
+    return false;
+}
 
 int64_t release_tree(vartab_handle start) {
     if (start == 0) return 0;

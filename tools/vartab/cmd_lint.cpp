@@ -24,7 +24,7 @@ std::vector<declared_row> config_rows(const std::string& path) {
             if (!f.warning) {
                 std::cerr << "vartab: " << shown(path)
                           << ": warning: the source is not valid Fortran or "
-                          << "not readable as it stands (see vartab check " << path
+                          << "not readable as it stands (see vartab check " << shown(path)
                           << "); the layout follows its rows as written\n";
                 break;
             }
@@ -56,12 +56,14 @@ void print_text(const vlint::lint_report& r, const lint_command& c, bool fails) 
     if (c.verbose)
         for (const vlint::call_view& v : r.calls)
             if (!v.literal)
-                std::cout << vlint::where(v.file, v.at) << ": note: " << v.routine << "(" << v.name
-                          << ", " << v.element << "): the name is not a literal; not checked\n";
+                std::cout << shown(vlint::where(v.file, v.at) + ": note: " + v.routine + "(" +
+                                   v.name + ", " + v.element +
+                                   "): the name is not a literal; not checked")
+                          << '\n';
     const size_t checked = r.calls.size() - static_cast<size_t>(r.not_literal);
     const size_t files = r.files.size();
     std::cout << "lint " << (fails ? "fails" : "passes") << ": " << counted(checked, "call")
-              << " checked in " << counted(files, "file") << " against " << c.config;
+              << " checked in " << counted(files, "file") << " against " << shown(c.config);
     std::string after;
     const auto more = [&](const std::string& s) { after += (after.empty() ? "; " : ", ") + s; };
     if (r.unreadable > 0) more(counted(static_cast<size_t>(r.unreadable), "source problem"));
@@ -127,11 +129,15 @@ void print_json(const vlint::lint_report& r, const lint_command& c, bool fails) 
     j.finish();
 }
 
-// A path as a make rule writes it: blanks, '#' and '$' escaped.
+// A path as a make rule writes it: blanks, tabs, '#' and '$' escaped. A line end has no escape
+// in a make rule: a path that holds one is refused, so that no rule names another file.
 std::string make_path(const std::string& path) {
+    if (path.find_first_of("\r\n") != std::string::npos)
+        throw failure("no stamp written: the path " + path +
+                      " holds a line end, which a make rule cannot name");
     std::string out;
     for (char c : path) {
-        if (c == ' ' || c == '#') out += '\\';
+        if (c == ' ' || c == '\t' || c == '#') out += '\\';
         if (c == '$') out += '$';
         out += c;
     }
@@ -140,7 +146,7 @@ std::string make_path(const std::string& path) {
 
 // The stamp of a lint that passed, and the rule of the files it read (the sources, the files
 // they include, the configuration): a build system runs the lint again when one of them
-// changes, an INCLUDE file too.
+// changes, an INCLUDE file too. Nothing is written when a path cannot stand in the rule.
 void write_stamp(const std::string& stamp, const vlint::lint_report& r, const std::string& config) {
     std::string rule = make_path(stamp) + ":";
     for (const std::string& f : r.files)

@@ -43,6 +43,13 @@ constexpr int32_t max_ports = 1000;
     throw failure(file + ":" + std::to_string(v.line) + ": " + what);
 }
 
+// A list of the elements of one variable (what names it: "\"F\"", ...) holds at most max_count
+// of them, as many as an array of the layout can have.
+void check_elements(const std::string& file, const json_value& list, const std::string& what) {
+    if (list.items.size() > static_cast<size_t>(max_count))
+        fail_at(file, list, what + " has more than " + std::to_string(max_count) + " elements");
+}
+
 int64_t whole_number(const std::string& file, const json_value& v, const std::string& what,
                      int64_t low, int64_t high) {
     if (v.kind != json_value::number || !v.integral || v.number_value < static_cast<double>(low) ||
@@ -198,7 +205,8 @@ void read_expected_one(const std::string& file, const std::string& name, int32_t
         out.push_back(x);
     };
     if (value != nullptr && value->kind == json_value::array) {
-        for (size_t k = 0; k < value->items.size() && k < static_cast<size_t>(max_count); k++)
+        check_elements(file, *value, "the expected value of \"" + name + "\"");
+        for (size_t k = 0; k < value->items.size(); k++)
             if (value->items[k].kind != json_value::null)
                 one(value->items[k], static_cast<int32_t>(k + 1), e.call);
     } else if (value != nullptr) {
@@ -233,7 +241,8 @@ std::vector<expected_value> read_expected(const std::string& file, const json_va
         if (given.key.empty() || given.key.size() > 255)
             fail_at(file, given, "a variable name of 1 to 255 characters is needed");
         if (given.kind == json_value::array) {
-            for (size_t k = 0; k < given.items.size() && k < static_cast<size_t>(max_count); k++)
+            check_elements(file, given, "the expected value of \"" + given.key + "\"");
+            for (size_t k = 0; k < given.items.size(); k++)
                 if (given.items[k].kind != json_value::null)
                     read_expected_one(file, given.key, static_cast<int32_t>(k + 1),
                                       given.items[k], abs, rel, out);
@@ -269,10 +278,7 @@ void read_values(const std::string& file, const json_value& v, std::vector<block
         if (is_scalar_value(given)) {
             out.push_back({name, 1, false, given, ""});
         } else if (given.kind == json_value::array) {
-            if (given.items.size() > static_cast<size_t>(max_count))
-                fail_at(file, given,
-                        "\"" + name + "\" has more than " + std::to_string(max_count) +
-                            " elements");
+            check_elements(file, given, "\"" + name + "\"");
             for (size_t k = 0; k < given.items.size(); k++) {
                 const json_value& item = given.items[k];
                 if (item.kind == json_value::null) continue;

@@ -229,21 +229,52 @@ int64_t set_up_block(const child_context& c, const block_layout& bl, int64_t* de
     return block;
 }
 
-std::vector<run_value> snapshot(const int64_t* d, const std::vector<run_slot>& slots) {
+// The n words of the plex from word first on, or null when they do not all lie in it. What a
+// snapshot reads after the model ran rests on words the model can overwrite (the block
+// descriptor's bases, a string's handle), so every read is checked before it is made, and a
+// string's text is never larger than the plex.
+const int64_t* plex_words(int64_t first, int64_t n) {
+    if (first < 1 || first > STANDIN_PLEX_WORDS || n < 0 || n > STANDIN_PLEX_WORDS - first + 1)
+        return nullptr;
+    return &DMS_PLEX[first - 1];
+}
+
+// The word of slot s in the block array whose plex base the descriptor's word base_word gives.
+// after: when it is read ("the registration", "MIXRUN, iteration 2").
+const int64_t* block_word(const int64_t* d, int base_word, const run_slot& s,
+                          const std::string& after) {
+    const int64_t base = d[base_word - 1];
+    const int64_t* w = base >= 1 && base <= STANDIN_PLEX_WORDS ? plex_words(base + s.index - 1, 1)
+                                                               : nullptr;
+    if (w == nullptr)
+        throw failure("the block descriptor places " + s.path + " outside the plex (its array's " +
+                      "base is " + std::to_string(base) +
+                      "): the model has overwritten USRUTL_CUSRUTL, after " + after);
+    return w;
+}
+
+std::vector<run_value> snapshot(const int64_t* d, const std::vector<run_slot>& slots,
+                                const std::string& after) {
     std::vector<run_value> out;
     for (const run_slot& s : slots) {
         run_value v;
         if (s.kind == VARTAB_TYPE_INTEGER) {
-            v.integer = *word(d[USRUTL_INT_BASE_WORD - 1], s.index);
+            v.integer = *block_word(d, USRUTL_INT_BASE_WORD, s, after);
         } else if (s.kind == VARTAB_TYPE_REAL) {
-            std::memcpy(&v.real, word(d[USRUTL_REAL_BASE_WORD - 1], s.index), sizeof v.real);
+            std::memcpy(&v.real, block_word(d, USRUTL_REAL_BASE_WORD, s, after), sizeof v.real);
         } else {
-            int64_t handle = *word(d[USRUTL_STRING_BASE_WORD - 1], s.index);
+            int64_t handle = *block_word(d, USRUTL_STRING_BASE_WORD, s, after);
             if (handle != 0 && handle != DMS_GLOBAL[DMS_GLOBAL_SENTINEL_WORD - 1]) {
                 const int64_t loc = DMS_LOCATI(&handle), n = DMS_LENTHI(&handle);
                 if (loc >= 1 && n >= 0) {
+                    const int64_t* words = plex_words(loc, n);
+                    if (words == nullptr)
+                        throw failure("the host places the text of " + s.path + " in " +
+                                      std::to_string(n) + " words from word " +
+                                      std::to_string(loc) + ", beyond the plex, after " +
+                                      after);
                     std::string text(static_cast<size_t>(4 * n), ' ');
-                    standin_unpack(&DMS_PLEX[loc - 1], n, text.data());
+                    standin_unpack(words, n, text.data());
                     while (!text.empty() && text.back() == ' ')
                         text.pop_back();
                     v.has_text = true;
@@ -314,13 +345,14 @@ run_result run(const child_context& c) {
     r.overrides = numbers_of(bl, bl.overrides);
 
     int64_t table = register_table(c, lib, m, bl, block);
-    r.states.push_back(snapshot(lib.descriptor, r.slots));
+    r.states.push_back(snapshot(lib.descriptor, r.slots, "the registration"));
     for (int32_t k = 1; k <= c.request.iterations; k++) {
-        set_phase(c, c.request.routine + ", iteration " + std::to_string(k));
+        const std::string call = c.request.routine + ", iteration " + std::to_string(k);
+        set_phase(c, call);
         clear_last_call(c);
         m.routine(&block);
         std::fflush(nullptr);
-        r.states.push_back(snapshot(lib.descriptor, r.slots));
+        r.states.push_back(snapshot(lib.descriptor, r.slots, call));
     }
     set_phase(c, "USRUTL_DELCONFIG");
     lib.delconfig(&table);

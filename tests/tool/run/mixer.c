@@ -1,6 +1,7 @@
 /* A mixer written in C, with its configuration function in C: a Struct array FEEDS over the
  * material inlets (each feed's flow F and temperature T), the mixed flow and temperature, the
- * number of feeds and a note. MIXBAD reads one value and then crashes, as a faulty model does. */
+ * number of feeds and a note. MIXBAD reads one value and then crashes, as a faulty model does;
+ * MIXDSC overwrites the block descriptor. */
 #include <orcarutl/usrutl.h>
 
 #include <stdio.h>
@@ -81,6 +82,13 @@ void mixbad(int64_t* block) {
     get("F", 1);
     volatile int* nowhere = NULL;
     *nowhere = 1;
+}
+
+/* Overwrites the block descriptor's string base, as a model that writes past its own data may:
+ * the block's strings then lie nowhere in the plex. */
+void mixdsc(int64_t* block) {
+    (void)block;
+    USRUTL_CUSRUTL[USRUTL_STRING_BASE_WORD - 1] = (int64_t)1 << 40;
 }
 
 /* A first-hour slip: the name in mixed case, which the table does not know. */
