@@ -8,6 +8,44 @@
 using namespace vartab_detail;
 using namespace leaf_walk;
 
+namespace {
+
+// An Integer leaf as it was before a build: its handle, its parent and its name (named: the
+// name was there and fits, so that the leaf can be told again).
+struct integer_before {
+    vartab_handle leaf;
+    vartab_handle parent;
+    char name[VARTAB_MAX_NAME_N + 1];
+    bool named;
+};
+
+integer_before integer_before_of(vartab_handle leaf) {
+    integer_before was{};
+    was.leaf = leaf;
+    was.parent = node_of(leaf)->parent;
+    const char* name = static_cast<const char*>(deref(node_of(leaf)->name));
+    const size_t len = name != nullptr ? strnlen(name, sizeof was.name) : sizeof was.name;
+    was.named = len < sizeof was.name;
+    if (was.named) std::memcpy(was.name, name, len + 1);
+    return was;
+}
+
+// Whether the table's tree still holds the Integer: its parent lies in the tree and, at its
+// handle, under that parent, stands a value leaf of kind Integer with its name. A build that
+// released the leaf may have handed its handle to a node it made (of any kind, anywhere), so the
+// handle alone tells nothing, and it is dereferenced only once the walk has met it in the tree.
+bool integer_still_held(vartab_handle table, const integer_before& was) {
+    if (!was.named || !subtree_holds(table_of(table)->root, was.parent) ||
+        !subtree_holds(was.parent, was.leaf))
+        return false;
+    const var_node* n = node_of(was.leaf);
+    const char* name = static_cast<const char*>(deref(n->name));
+    return n->parent == was.parent && n->is_value && n->u.leaf.kind == VARTAB_TYPE_INTEGER &&
+           name != nullptr && std::strcmp(name, was.name) == 0;
+}
+
+} // namespace
+
 extern "C" vartab_handle vartab_io_node(vartab_handle table, int32_t row, int32_t selector) {
     const var_table* t = table_of(table);
     if (t == nullptr || t->root == 0) return 0;
@@ -41,18 +79,19 @@ extern "C" int32_t vartab_set_node_value(vartab_handle table, vartab_handle leaf
     switch (n->u.leaf.kind) {
     case VARTAB_TYPE_INTEGER: {
         const int32_t old_value = n->u.leaf.value.i32, old_has = n->u.leaf.has_value;
+        const integer_before was = integer_before_of(leaf);
         n->u.leaf.value.i32 = 0;
         if (value != nullptr) std::memcpy(&n->u.leaf.value.i32, value, sizeof(int32_t));
         n->u.leaf.has_value = value != nullptr ? 1 : 0;
         // Arrays dimensioned by this integer follow its new value. A build past a limit is
         // refused, and the leaf gets its old value back and the tree its old shape; a build
         // that refused part-way may have released the leaf (rows edited since the tree was
-        // built), which is then looked for in the tree first.
+        // built): then no node gets the old value.
         counted_build b;
         b.start = n->parent;
         const int32_t built = build_counted(table, &b);
         if (built == VARTAB_BUILD_REFUSED) {
-            const bool kept = b.untouched || subtree_holds(table_of(table)->root, leaf);
+            const bool kept = b.untouched || integer_still_held(table, was);
             undo_refused_integer(table, kept ? leaf : 0, old_value, old_has, b.untouched);
             return built;
         }

@@ -383,6 +383,65 @@ TEST_P(RowValues, AnIntegerSetRefusedPartWayLeavesEverythingAsBefore) {
     vartab_detail::read_element_budget(); // the default again for the tests after
 }
 
+// The leaves of a tree's dump that hold a value, as "name=value".
+lines values_held(const std::string& dump) {
+    lines held;
+    for (std::size_t at = dump.find('='); at != std::string::npos; at = dump.find('=', at + 1)) {
+        if (dump[at + 1] == '-') continue;
+        const std::size_t from = dump.find_last_of(",{[", at) + 1;
+        held.push_back(dump.substr(from, dump.find_first_of(",}]", at) - from));
+    }
+    return held;
+}
+
+// The same refusal, by row, after P was made an array since the tree was built: the build
+// releases P's old members, the Integer's leaf among them, and, with an allocator that hands the
+// handle released last out again, one of the nodes it makes then takes the leaf's handle (which
+// one follows from the order of the releases and B's count): an Integer of the same name in P's
+// first element, or a Real element of B. The Integer is gone, so its old value goes into no
+// node, and the tree stays as the refused build left it.
+TEST_P(RowValues, AnIntegerSetRefusedAfterItsLeafWasReleasedWritesIntoNoOtherNode) {
+    struct reuse_case {
+        int32_t outlets;
+        const char* taker; // the node the build makes at the Integer's handle
+    };
+    for (const reuse_case& c : {reuse_case{129, "P.0.K"}, reuse_case{140, "P.0.B.9"}}) {
+        SCOPED_TRACE(c.taker);
+        const scoped_environment budget(VARTAB_ELEMENT_BUDGET_VARIABLE, "1000");
+        hook_recorder::answer(VARTAB_DIM_COMPONENTS, 64);
+        hook_recorder::answer(VARTAB_DIM_HEAT_INLET, 0);
+        hook_recorder::answer(VARTAB_DIM_OUTLET, c.outlets);
+        hook_recorder::answer(VARTAB_DIM_INLET, 70);
+        table_guard g{make_table(id, {{"P", 3, -1, 0, 1},
+                                      {"Q", 3, VARTAB_DIM_COMPONENTS, 1, 1},
+                                      {"X", 1, VARTAB_DIM_HEAT_INLET, 2, 1},
+                                      {"K", 0, -1, 1, 1},
+                                      {"B", 1, VARTAB_DIM_OUTLET, 1, 1}})};
+        ASSERT_EQ(vartab_rebuild(g.table, nullptr), 0);
+        const vartab_handle k = table_builder::node_at(g.table, "P.K");
+        const int32_t three = 3, seven = 7;
+        ASSERT_EQ(vartab_set_node_value(g.table, k, &three), 0);
+        vartab_text inlets = vartab_dimension_text(g.table, VARTAB_DIM_INLET);
+        vartab_text edited = vartab_set_cell(g.table, VARTAB_COL_DIMENSION, 0, &inlets);
+        ASSERT_EQ(edited.text, nullptr);
+        vartab_release_text(&inlets);
+        int questions = 0; // the record fills within Q's questions; B's comes after
+        hook_recorder::on_call([&](const hook_recorder::call& call) {
+            if (call.what == hook_recorder::hook::size_query && ++questions == 64)
+                checking_alloc::fail_nth(1);
+        });
+        checking_alloc::reuse_released(true);
+        EXPECT_EQ(vartab_set_node_value(g.table, k, &seven), VARTAB_BUILD_REFUSED);
+        checking_alloc::reuse_released(false);
+        hook_recorder::on_call({});
+        EXPECT_TRUE(checking_alloc::failure_fired());
+        EXPECT_EQ(table_builder::node_at(g.table, c.taker), k);
+        EXPECT_EQ(table_builder::check_tree(g.table), "");
+        EXPECT_EQ(values_held(table_builder::dump_tree(g.table)), lines{});
+    }
+    vartab_detail::read_element_budget();
+}
+
 TEST_P(RowValues, ATextThatCannotBeCopiedChangesNothing) {
     ASSERT_EQ(vartab_io_set_value(t, 4, "old", output), nullptr);
     hook_recorder::clear();

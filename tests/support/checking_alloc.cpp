@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace checking_alloc {
 namespace {
@@ -26,6 +27,8 @@ struct state {
     int64_t releases = 0;
     int64_t fail_at = 0; // allocation number that fails, 0 = none
     bool fired = false;
+    bool reuse = false;
+    std::unordered_map<int32_t, std::vector<uint64_t>> released; // by size, last released last
     std::unordered_map<uint64_t, block> blocks;
     std::unordered_map<void*, std::size_t> work;
     vartab_memory_hooks saved_hooks{};
@@ -69,11 +72,24 @@ bool allocation_allowed() {
     return true;
 }
 
+// A fresh handle, or with reuse on the one released last of a block of that size.
+uint64_t handle_for(int32_t size) {
+    state& s = st();
+    auto it = s.released.find(size);
+    if (s.reuse && it != s.released.end() && !it->second.empty()) {
+        const uint64_t h = it->second.back();
+        it->second.pop_back();
+        return h;
+    }
+    const uint64_t h = s.next_handle;
+    s.next_handle += 0x10;
+    return h;
+}
+
 vartab_handle new_block(int32_t size) {
     unsigned char* p = raw(size);
     if (size > 0) std::memset(p, 0xCD, static_cast<std::size_t>(size));
-    const uint64_t h = st().next_handle;
-    st().next_handle += 0x10;
+    const uint64_t h = handle_for(size);
     st().blocks.emplace(h, block{p, size});
     return h;
 }
@@ -101,6 +117,7 @@ void hook_free(vartab_handle h, int32_t size) {
     st().releases += 1;
     release_raw(it->second);
     st().blocks.erase(it);
+    if (st().reuse) st().released[size].push_back(h);
 }
 
 void* hook_deref(vartab_handle h) {
@@ -193,6 +210,8 @@ void install(mode m) {
     s.releases = 0;
     s.fail_at = 0;
     s.fired = false;
+    s.reuse = false;
+    s.released.clear();
     const vartab_memory_hooks mine = {hook_alloc, hook_free, hook_deref, hook_realloc};
     vartab_set_memory_hooks(&mine);
     vartab_detail::work_heap_fns = {work_malloc, work_realloc, work_free};
@@ -234,6 +253,11 @@ void fail_nth(int64_t n) {
 
 bool failure_fired() {
     return st().fired;
+}
+
+void reuse_released(bool on) {
+    st().reuse = on;
+    if (!on) st().released.clear();
 }
 int64_t allocations() {
     return st().allocations;

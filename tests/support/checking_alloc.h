@@ -9,6 +9,9 @@
 //     the bytes it would answer do not exist);
 //   - at uninstall, no block and no work buffer is left (each leak is reported, then released).
 // Handles are opaque serial numbers, never addresses, and realloc always answers a new handle.
+// A released handle is never handed out again, unless reuse_released(true) asks for the habit
+// of many host allocators: an alloc answers the handle released last of a block of its size,
+// so a handle kept past its release names whatever block was made next.
 // Fresh bytes are filled with 0xCD and released ones with 0xDD, so reads of undefined or stale
 // bytes show.
 //
@@ -49,6 +52,10 @@ bool failure_fired();
 // Runs call() with the n-th allocation from now failing (n 0: none), then disarms; answers
 // whether the failure fired.
 template <class F> bool failing_at(int64_t n, F&& call);
+
+// From now on (until install or reuse_released(false)), alloc answers the handle last released
+// of a block of the size asked, while there is one.
+void reuse_released(bool on);
 
 // Number of allocations (alloc, realloc, work malloc and realloc) since install, failed included.
 int64_t allocations();
