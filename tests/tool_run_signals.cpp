@@ -32,6 +32,18 @@ bool running(pid_t pid) {
     return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
 }
 
+// Waits up to limit_ms for the tool to end and answers what waitpid gave (its status in
+// *status); a tool still running then is killed, and 0 is answered.
+pid_t wait_for_tool(pid_t tool, int limit_ms, int* status) {
+    pid_t ended = 0;
+    for (int waited = 0; waited < limit_ms && ended == 0; waited += 10) {
+        ended = waitpid(tool, status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (ended == 0) kill(tool, SIGKILL), waitpid(tool, status, 0);
+    return ended;
+}
+
 class RunSignals : public tool_test {
   protected:
     // Starts the tool in the directory with its output to files; answers its process id.
@@ -76,12 +88,7 @@ TEST_F(RunSignals, EachEndingSignalEndsTheModelsProcessesBeforeTheTool) {
 
         kill(tool, sig);
         int status = 0;
-        pid_t ended = 0;
-        for (int waited = 0; waited < 10000 && ended == 0; waited += 10) {
-            ended = waitpid(tool, &status, WNOHANG);
-            if (ended == 0) std::this_thread::sleep_for(milliseconds(10));
-        }
-        if (ended == 0) kill(tool, SIGKILL), waitpid(tool, &status, 0);
+        const pid_t ended = wait_for_tool(tool, 10000, &status);
         ASSERT_EQ(ended, tool) << "the tool did not end";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         // Both were killed before the tool ended; a killed process may take a moment to go.
@@ -107,12 +114,7 @@ TEST_F(RunSignals, AToolStartedWithChildSignalsIgnoredStillTellsHowItsModelEnded
               true);
     ASSERT_GT(tool, 0);
     int status = 0;
-    pid_t ended = 0;
-    for (int waited = 0; waited < 20000 && ended == 0; waited += 10) {
-        ended = waitpid(tool, &status, WNOHANG);
-        if (ended == 0) std::this_thread::sleep_for(milliseconds(10));
-    }
-    if (ended == 0) kill(tool, SIGKILL), waitpid(tool, &status, 0);
+    const pid_t ended = wait_for_tool(tool, 20000, &status);
     ASSERT_EQ(ended, tool) << "the tool did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << status << "\n" << read_file(path("tool.err"));
